@@ -1,0 +1,30 @@
+# Two commands a newcomer needs: `make play` and `make test`. Both set the machine up first.
+PRESET ?= release
+BUILD_DIR := $(if $(filter release,$(PRESET)),build,build/$(PRESET))
+WERROR ?= 0
+CTEST_ARGS ?=
+
+.PHONY: play test bench build configure bootstrap clean
+
+bootstrap:
+	@scripts/bootstrap
+
+configure: bootstrap
+	@cmake --preset $(PRESET) -DVELMIRA_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR)
+
+play: build
+	@scripts/play $(BUILD_DIR)/bin/velmira
+
+test: build
+	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j$$(nproc) $(CTEST_ARGS)
+
+bench: bootstrap
+	@cmake --preset release -DVELMIRA_BUILD_BENCH=ON >/dev/null
+	@cmake --build build
+	@scripts/run-benchmarks build
+
+clean:
+	rm -rf build

@@ -1,0 +1,28 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+add_library(velmira_warnings INTERFACE)
+target_compile_options(velmira_warnings INTERFACE -Wall -Wextra -Wpedantic
+    $<$<BOOL:${VELMIRA_WERROR}>:-Werror>)
+
+# velmira_library(<target> [DEPS <targets and libraries>...])
+# A static library made of every .cpp in the calling folder; headers are included by their path
+# from the source root ("platform/engine/GameObject.h").
+function(velmira_library target)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE velmira_warnings)
+endfunction()
+
+# velmira_test(<name> DEPS <targets>...)
+# One test program made of every *.cpp in the calling folder, registered test by test with CTest.
+function(velmira_test name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmira_test_main velmira_warnings)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VELMIRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,43 @@
+#pragma once
+// A picture in memory: 8-bit RGBA, rows top to bottom. `version` changes whenever the pixels do,
+// so renderers know when to upload again.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Texture2D {
+public:
+    Texture2D() = default;
+    Texture2D(int width, int height);
+    // Decodes PNG or JPEG bytes from a trusted source (the shipped assets); nullptr on failure.
+    static std::shared_ptr<Texture2D> Decode(const std::string& bytes, const std::string& name);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& name() const { return name_; }
+    void name(std::string value) { name_ = std::move(value); }
+    std::uint32_t version() const { return version_; }
+
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Replaces the whole picture (RGBA, width * height * 4 bytes).
+    void SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
+    struct Color32 {
+        std::uint8_t r = 0, g = 0, b = 0, a = 0;
+        bool operator==(const Color32&) const = default;
+    };
+    Color32 GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color32 c);
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::string name_;
+    std::uint32_t version_ = 0;
+    std::vector<std::uint8_t> pixels_;
+};
+
+}  // namespace engine
