@@ -2,6 +2,7 @@
 // The app as the game sees it: lifecycle reports, platform, language, network, data directory.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -48,6 +49,8 @@ public:
     // The system URL opener (xdg-open on the desktop, never through a shell). False when it
     // could not be started.
     static bool OpenURL(const std::string& url);
+    // Replaces the opener (tests record the URLs instead); an empty function restores xdg-open.
+    static void SetUrlOpener(std::function<bool(const std::string&)> opener);
 
 private:
     friend class Runtime;

@@ -108,6 +108,7 @@ struct RoutineTask {
     Routine root;
     std::coroutine_handle<> leaf;  // the innermost routine, the one to resume
     RoutineWait wait;
+    int waitFrame = 0;  // frame in which the wait began; no wait ends before the next frame
     bool stopped = false;
     bool running = false;
     std::function<void()> onFinished;  // runs once when the routine ends normally

@@ -91,7 +91,14 @@ public:
     // --- used by the engine's own classes ---
     Scene* SceneForNewObject(Scene* parentScene);
     Scene& SurvivorScene();
-    void RegisterComponent(Component* component);
+    // Lifecycle plumbing: a component joined an object, or its object became active/inactive.
+    void OnComponentAttached(Component* component);
+    void ActivateComponent(Component* component);
+    void DeactivateComponent(Component* component);
+    // While a scene or prefab builder runs, Awake/OnEnable wait until the builder has wired the
+    // whole tree, as they would for objects read from a scene file.
+    void BeginBuild();
+    void EndBuild();
     void RequestDestroy(Object* object, float delay);
     void MoveToSurvivors(GameObject* root);
     std::vector<Scene*> LoadedScenes() const;  // load order, survivors' scene last
@@ -107,7 +114,6 @@ public:
     void DeliverQuit();
     void QueuePlatformEvent(std::function<void()> event);
     void RequestQuit() { quitRequested_ = true; }
-    void OnComponentDeactivated(Component* component);
 
 private:
     void RunPhaseHooks(FramePhase phase);
@@ -137,8 +143,10 @@ private:
     int nextSceneHandle_ = 1;
 
     std::vector<Component*> components_;  // creation order; compacted after destroys
-    std::size_t firstUnstarted_ = 0;      // components_ before this index have all started
     bool componentsDirty_ = false;
+    std::vector<Component*> unstarted_;
+    int buildDepth_ = 0;
+    std::vector<Ref<Component>> pendingActivation_;
 
     struct PendingDestroy {
         std::shared_ptr<ObjectLife> life;

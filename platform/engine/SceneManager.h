@@ -56,6 +56,12 @@ public:
 
     // Name of the scene that holds the survivors of scene changes.
     static constexpr const char* kDontDestroyOnLoad = "DontDestroyOnLoad";
+
+private:
+    friend class Runtime;
+    static const SceneBuilder* FindBuilder(const std::string& name);
+    static void NotifyLoaded(Scene& scene, LoadSceneMode mode);
+    static void NotifyUnloaded(const std::string& name);
 };
 
 }  // namespace engine

@@ -39,6 +39,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Runtime;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 };
