@@ -1,20 +1,22 @@
 #include "platform/android/ActivityFiles.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "platform/engine/Application.h"
+#include "platform/android/JavaException.h"
+#include "platform/android/VelmiraPlayer.h"
+#include "platform/engine/Debug.h"
 
 namespace android {
 
 std::string CurrentActivityFilesDir() {
-    const auto& data = engine::Application::persistentDataPath();
-    if (data.empty()) return {};
-    std::filesystem::path dir = data / "files";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) return {};
-    return std::filesystem::weakly_canonical(dir, ec).string();
+    try {
+        auto activity = VelmiraPlayer::currentActivity();
+        if (!activity) return {};
+        auto dir = activity.Call<AndroidJavaObject>("getFilesDir");
+        if (!dir) return {};
+        return dir.Call<std::string>("getCanonicalPath");
+    } catch (const JavaException& e) {
+        engine::Debug::LogError(std::string("CurrentActivityFilesDir: ") + e.what());
+        return {};
+    }
 }
 
 }  // namespace android
