@@ -1,0 +1,74 @@
+#include "app/CommandLine.h"
+
+namespace app {
+
+const char* const kUsage = R"(usage: velmira [options]                play the game (a window when a display is there)
+       velmira --headless --script FILE   run the game without a window, driven by a script
+       velmira --headless --script -      the same, reading commands from standard input
+       velmira prefs list|get KEY|set KEY VALUE [--int|--float]|delete KEY [--data-dir DIR]
+       velmira xprefs dump|verify|set ... [--data-dir DIR]
+       velmira lint [--assets DIR]
+
+options:
+  --headless          no window: fixed-step clock and the off-screen renderer
+  --script FILE       driver script (one command a line, '#' starts a comment)
+  --data-dir DIR      where saves, preferences and logs live
+                      (default $VELMIRA_DATA_DIR, else $XDG_DATA_HOME/velmira, else ~/.local/share/velmira)
+  --assets DIR        asset root holding Resources/ and AppAssets/ (default: the installed assets)
+  --lang LANG         system language as a locale name (zh_CN, zh_TW, ja, en); default from $LANG
+  --log-level LEVEL   least level shown on stderr: info, warning, error, exception, none
+  --help              this text
+
+driver commands:
+  frames N | seconds S | wait-for TEXT [MAX_S] | tap TEXT | tap @path/to/object | tap-at X Y
+  expect TEXT | expect-not TEXT | expect-scene NAME | expect-log TEXT
+  app pause|resume|focus|blur|quit | pref get KEY | dump | screenshot FILE
+)";
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        if (!cl.subcommand.empty()) {
+            // Sub-commands take their own flags, but the shared ones are understood anywhere.
+            if (a == "--data-dir" || a == "--assets") {
+                if (!value(a == "--data-dir" ? cl.dataDir : cl.assets)) return std::nullopt;
+            } else {
+                cl.subArgs.push_back(a);
+            }
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--script") {
+            if (!value(cl.script)) return std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(cl.dataDir)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!value(cl.assets)) return std::nullopt;
+        } else if (a == "--lang") {
+            if (!value(cl.lang)) return std::nullopt;
+        } else if (a == "--log-level") {
+            if (!value(cl.logLevel)) return std::nullopt;
+        } else if (a == "prefs" || a == "xprefs" || a == "lint") {
+            cl.subcommand = a;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    if (!cl.script.empty() && !cl.headless) cl.headless = true;  // a script only makes sense headless
+    return cl;
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// The velmira command line: flags shared by the game and its sub-commands.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    std::string script;  // --script FILE, "-" for standard input
+    std::string dataDir;
+    std::string assets;
+    std::string lang;
+    std::string logLevel;
+    std::string subcommand;             // prefs, xprefs, lint (empty: play)
+    std::vector<std::string> subArgs;   // what follows the sub-command, its own flags included
+};
+
+// Parses argv; returns nothing and fills `error` when a flag is unknown or lacks its value.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+extern const char* const kUsage;
+
+}  // namespace app

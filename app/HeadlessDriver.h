@@ -1,0 +1,66 @@
+#pragma once
+// Drives a running game from a script, one command a line: advance frames, tap controls, check
+// texts, scenes and log lines, send app lifecycle reports, take screenshots. The same commands
+// typed at a terminal give the console mode.
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Runtime;
+}
+
+namespace app {
+
+// What the driver sees of the screen; the widget layer fills it in.
+struct VisibleText {
+    std::string path;
+    std::string text;
+};
+struct VisibleControl {
+    std::string path;
+    std::string caption;
+    std::string kind;  // "button", "toggle"
+};
+
+struct DriverScreen {
+    std::function<std::vector<VisibleText>()> texts;
+    std::function<std::vector<VisibleControl>()> controls;
+    // Queues a click on a control (dispatched by the next frame).
+    std::function<void(const VisibleControl&)> click;
+    std::function<void(float x, float y)> clickAt;
+    // Writes the current frame as PNG; false with `error` set when it cannot.
+    std::function<bool(const std::string& path, std::string& error)> screenshot;
+};
+
+class HeadlessDriver {
+public:
+    HeadlessDriver(engine::Runtime& runtime, DriverScreen screen, std::ostream& out);
+
+    // Runs a whole script. `interactive`: a failing or unknown command is reported and the
+    // session goes on (console mode); otherwise the first failure ends the run.
+    // Returns the exit code: 0 all passed, 1 a command failed, 2 a line could not be read.
+    int Run(std::istream& in, bool interactive);
+
+    // Runs one line; returns 0, 1 (failed) or 2 (unknown or malformed). `message` tells why.
+    int Execute(const std::string& line, std::string& message);
+
+    // Splits a line into words; double quotes group words and "\"" is a quote.
+    static bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error);
+
+private:
+    int Tap(const std::string& target, std::string& message);
+    bool AnyTextContains(const std::string& fragment) const;
+    std::string Dump() const;
+
+    engine::Runtime& runtime_;
+    DriverScreen screen_;
+    std::ostream& out_;
+    std::size_t logMark_ = 0;      // first log line of the previous command
+    std::size_t currentMark_ = 0;  // first log line of the current command
+    bool quit_ = false;
+};
+
+}  // namespace app
