@@ -1,0 +1,71 @@
+#include "platform/scenario/AutoSave.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/AtomicFile.h"
+#include "platform/engine/Debug.h"
+
+namespace scenario {
+
+std::filesystem::path AutoSave::DefaultPath(const std::filesystem::path& dataDir) {
+    return dataDir / "scenario" / "autosave.json";
+}
+
+bool AutoSave::Exists() const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file_, ec);
+}
+
+bool AutoSave::Write(const AutoSaveData& data) const {
+    nlohmann::json j = {{"format", kFormat},
+                        {"position", data.position.ToJson()},
+                        {"parameters", data.parameters},
+                        {"stage", data.stage.ToJson()},
+                        {"backlog", data.backlog}};
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    std::string error;
+    if (!engine::AtomicFile::Write(file_, j.dump(), &error)) {
+        engine::Debug::LogError("[Scenario] automatic save " + file_.string() + " not written: " + error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<AutoSaveData> AutoSave::Read() const {
+    if (!Exists()) return std::nullopt;
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string why;
+    try {
+        auto j = nlohmann::json::parse(buffer.str());
+        if (!j.is_object()) throw std::runtime_error("not an object");
+        if (j.value("format", 0) != kFormat) throw std::runtime_error("unknown format");
+        auto position = SavePoint::FromJson(j.at("position"));
+        if (!position) throw std::runtime_error("no valid position");
+        AutoSaveData data;
+        data.position = *position;
+        data.parameters = j.value("parameters", nlohmann::json::object());
+        data.stage = Stage::FromJson(j.value("stage", nlohmann::json::object()));
+        data.backlog = j.value("backlog", nlohmann::json::array());
+        return data;
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    engine::Debug::LogError("[Scenario] automatic save " + file_.string() + " is damaged (" + why +
+                            "); it is ignored");
+    std::error_code ec;
+    std::filesystem::path aside = file_;
+    aside += ".corrupt";
+    std::filesystem::rename(file_, aside, ec);
+    return std::nullopt;
+}
+
+void AutoSave::Delete() const {
+    std::error_code ec;
+    std::filesystem::remove(file_, ec);
+}
+
+}  // namespace scenario
