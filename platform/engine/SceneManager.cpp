@@ -117,12 +117,18 @@ void SceneManager::RemoveSceneUnloaded(int id) {
 
 void SceneManager::NotifyLoaded(Scene& scene, LoadSceneMode mode) {
     auto listeners = Reg().loaded;  // a listener may remove itself
-    for (auto& [id, cb] : listeners) Runtime::Guarded("sceneLoaded listener", [&] { cb(scene, mode); });
+    for (auto& entry : listeners) {
+        auto& cb = entry.second;
+        Runtime::Guarded("sceneLoaded listener", [&] { cb(scene, mode); });
+    }
 }
 
 void SceneManager::NotifyUnloaded(const std::string& name) {
     auto listeners = Reg().unloaded;
-    for (auto& [id, cb] : listeners) Runtime::Guarded("sceneUnloaded listener", [&] { cb(name); });
+    for (auto& entry : listeners) {
+        auto& cb = entry.second;
+        Runtime::Guarded("sceneUnloaded listener", [&] { cb(name); });
+    }
 }
 
 }  // namespace engine
