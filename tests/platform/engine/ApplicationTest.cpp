@@ -14,8 +14,8 @@
 using namespace engine;
 
 TEST(ApplicationTest, LifecycleReportsReachEveryActiveComponentNextFrame) {
+    std::vector<std::string> journal;  // outlives the runtime, whose teardown still reports
     Runtime runtime;
-    std::vector<std::string> journal;
     enginetest::AddRecorder(GameObject::Create("a"), journal);
     auto* sleeping = GameObject::Create("b");
     enginetest::AddRecorder(sleeping, journal);

@@ -30,8 +30,8 @@ public:
 }  // namespace
 
 TEST(RuntimeTest, LifecycleRunsInFrameOrder) {
+    std::vector<std::string> journal;  // outlives the runtime, whose teardown still reports
     Runtime runtime;
-    std::vector<std::string> journal;
     auto* go = GameObject::Create("a");
     // Deferred Awake does not apply outside builders: Awake and OnEnable run inside AddComponent.
     AddRecorder(go, journal);
@@ -104,8 +104,8 @@ TEST(RuntimeTest, AThrowingComponentIsLoggedByNameAndTheFrameGoesOn) {
 }
 
 TEST(RuntimeTest, InactiveObjectsWaitForActivationAndDeactivationDisables) {
+    std::vector<std::string> journal;  // outlives the runtime, whose teardown still reports
     Runtime runtime;
-    std::vector<std::string> journal;
     auto* parent = GameObject::Create("p");
     parent->SetActive(false);
     auto* child = GameObject::Create("c", parent);
