@@ -96,7 +96,7 @@ void SaveFileOps::ReplaceFile(const std::filesystem::path& path, std::span<const
     int closed = Close(fd);
     fd = -1;
     if (closed != 0) fail(errno, "cannot close");
-    if (Rename(temp.c_str(), path.c_str()) != 0) fail(errno, "cannot rename to " + path.string() + " the file");
+    if (Rename(temp.c_str(), path.c_str()) != 0) fail(errno, "cannot move into place");
 
     // The rename is only durable once the directory entry is.
     std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
