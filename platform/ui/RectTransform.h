@@ -1,0 +1,60 @@
+#pragma once
+// Placement of a widget inside its parent's rectangle: anchors (fractions of the parent), a pivot
+// (fraction of its own size), an anchored position (pivot offset from the anchors) and a size
+// delta (size beyond what the anchors span). Scale comes from the object's Transform and applies
+// around the pivot, to the widget and everything below it.
+//
+// All fractions and offsets run with y downwards: anchor (0, 0) is the parent's top-left corner,
+// (1, 1) its bottom-right. A root canvas always spans the whole design area (640 x 1136); an
+// object without a RectTransform fills its parent, moved by its Transform's local position.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Rect.h"
+
+namespace ui {
+
+enum class Axis { Horizontal, Vertical };
+
+class RectTransform : public engine::Component {
+public:
+    engine::Vector2 anchorMin() const { return anchorMin_; }
+    void anchorMin(engine::Vector2 value) { anchorMin_ = value; }
+    engine::Vector2 anchorMax() const { return anchorMax_; }
+    void anchorMax(engine::Vector2 value) { anchorMax_ = value; }
+    engine::Vector2 pivot() const { return pivot_; }
+    void pivot(engine::Vector2 value) { pivot_ = value; }
+    engine::Vector2 anchoredPosition() const { return anchoredPosition_; }
+    void anchoredPosition(engine::Vector2 value) { anchoredPosition_ = value; }
+    engine::Vector2 sizeDelta() const { return sizeDelta_; }
+    void sizeDelta(engine::Vector2 value) { sizeDelta_ = value; }
+    // The Transform's local scale.
+    engine::Vector3 localScale() const;
+    void localScale(engine::Vector3 value);
+
+    // Size and position relative to the pivot, unscaled: x = -pivot.x * width, y = -pivot.y * height.
+    Rect rect() const;
+    // The rectangle on the canvas in design coordinates, scales of this and every parent applied.
+    Rect GetWorldRect() const;
+    // The parent's rectangle as this one is laid out in (unscaled, in the parent's own space).
+    Rect GetParentRect() const;
+
+    // Changes sizeDelta so that the size along `axis` becomes `size` with the current anchors.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    // Fixed-size placement: both anchors at `anchor`, the pivot there too, no offset.
+    void SetFixed(engine::Vector2 anchor, engine::Vector2 size);
+    // Fills the parent with the given insets (left, top, right, bottom).
+    void SetStretch(float left = 0, float top = 0, float right = 0, float bottom = 0);
+
+    // The object's RectTransform, added when it has none.
+    static RectTransform* GetOrAdd(engine::GameObject* go);
+
+private:
+    engine::Vector2 anchorMin_{0.5f, 0.5f};
+    engine::Vector2 anchorMax_{0.5f, 0.5f};
+    engine::Vector2 pivot_{0.5f, 0.5f};
+    engine::Vector2 anchoredPosition_{0, 0};
+    engine::Vector2 sizeDelta_{100, 100};
+};
+
+}  // namespace ui
