@@ -78,7 +78,7 @@ public:
             // AttachUpstream then releases the source at once.
             observer.AttachUpstream((*subscribe_)(observer));
         }
-        return Disposable([observer] { observer.Dispose(); });
+        return observer.Handle();
     }
     Disposable Subscribe(typename Observer<T>::NextFn onNext,
                          typename Observer<T>::ErrorFn onError = {},

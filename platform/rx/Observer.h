@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -120,6 +121,21 @@ public:
         if (state_) Stop(state_);
     }
 
+    // The handle that ends this observer's subscription. It reads as disposed as soon as the
+    // stream ended too, so bags and AddTo can drop it; it holds the observer only weakly, so a
+    // handle kept by the subscriber never keeps a dead stream's callbacks alive.
+    Disposable Handle() const {
+        if (!state_) return Disposable();
+        if (!state_->handle) {
+            std::weak_ptr<State> weak = state_;
+            state_->handle = Disposable([weak] {
+                if (auto s = weak.lock()) Stop(s);
+            });
+            if (state_->stopped) state_->handle->Dispose();
+        }
+        return *state_->handle;
+    }
+
     // The subscription feeding this observer; disposed with it (at once when already stopped).
     void AttachUpstream(Disposable upstream) const {
         if (IsStopped()) {
@@ -135,12 +151,14 @@ private:
         ErrorFn error;
         CompletedFn completed;
         std::vector<Disposable> upstream;
+        std::optional<Disposable> handle;
         bool stopped = false;
         int depth = 0;  // callbacks running right now; they are released only when idle
     };
 
     static void Stop(const std::shared_ptr<State>& s) {
         s->stopped = true;
+        if (s->handle) s->handle->Dispose();
         auto upstream = std::move(s->upstream);
         s->upstream.clear();
         for (const auto& d : upstream) d.Dispose();
