@@ -1,0 +1,21 @@
+#pragma once
+// The keys the game and the scenario views look at.
+
+namespace ui {
+
+enum class KeyCode {
+    None,
+    Space,
+    Return,
+    KeypadEnter,
+    Escape,
+    Backspace,
+    Tab,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    Count
+};
+
+}  // namespace ui
