@@ -1,10 +1,8 @@
 #include "platform/android/DesktopJavaBridge.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <unistd.h>
 
 #include <array>
 #include <cctype>
@@ -12,13 +10,13 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
-#include "platform/android/MakerClasses.h"
 #include "platform/android/JavaException.h"
+#include "platform/android/MakerClasses.h"
 #include "platform/android/VelmiraPlayer.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
 
@@ -78,36 +76,6 @@ std::optional<std::string> DecodeBase64(const std::string& text) {
     if (n < 0) return std::nullopt;
     out.resize(static_cast<std::size_t>(n) - padding);
     return out;
-}
-
-// Temporary file, fsync, rename: the text file is either the old one or the new one.
-bool WriteFileAtomically(const std::filesystem::path& path, const std::string& content) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const char* data = content.data();
-    std::size_t left = content.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -264,8 +232,9 @@ JavaValue DesktopJavaBridge::OpenShareDialog(const std::string& text, const std:
         if (ec) throw JavaException("java.io.IOException: " + ec.message());
         textFile = dir / "share.txt";
     }
-    if (!WriteFileAtomically(textFile, text)) {
-        throw JavaException("java.io.IOException: cannot write " + textFile.string());
+    std::string error;
+    if (!engine::AtomicFile::Write(textFile, text, &error)) {
+        throw JavaException("java.io.IOException: cannot write " + textFile.string() + ": " + error);
     }
     engine::Debug::Log("[openShareDialog] text in " + textFile.string());
     Open(picture.empty() ? textFile.string() : picture.string());

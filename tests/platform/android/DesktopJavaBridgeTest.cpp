@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -175,7 +176,10 @@ TEST_F(DesktopJavaBridgeTest, ShareWritesTheTextNextToThePictureAndOpensThePictu
     Utils("openShareDialog", activity, "【标题】\n看看 https://example.com", picture.string());
     EXPECT_EQ(ReadAll(root / "data" / "datas" / "screencapture.txt"), "【标题】\n看看 https://example.com");
     EXPECT_EQ(opened, (std::vector<std::string>{picture.string()}));
-    EXPECT_FALSE(fs::exists(root / "data" / "datas" / "screencapture.txt.tmp"));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(root / "data" / "datas")) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"screencapture.jpg", "screencapture.txt"})) << "no temporary file left";
 }
 
 TEST_F(DesktopJavaBridgeTest, ShareFailuresReachTheCaller) {
