@@ -169,6 +169,14 @@ SavePoint Interpreter::Position() const {
     return p;
 }
 
+const Node* Interpreter::CurrentNode() const {
+    const auto& scripts = program_.scripts();
+    if (current_.script >= scripts.size() || current_.index >= scripts[current_.script].statements.size()) {
+        return nullptr;
+    }
+    return &NodeOf(scripts[current_.script].statements[current_.index]);
+}
+
 void Interpreter::Execute(const Statement& statement) {
     std::visit(
         [this](const auto& n) {

@@ -51,6 +51,7 @@ public:
     bool IsRunning() const { return state_ != RunState::Idle && state_ != RunState::Ended; }
     // The statement being waited on (or about to run).
     SavePoint Position() const;
+    const Node* CurrentNode() const;
     const Stage& stage() const { return stage_; }
     // The choices shown, when choosing.
     const std::vector<ChoiceItem>& choices() const { return choices_; }

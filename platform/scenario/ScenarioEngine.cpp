@@ -1,0 +1,329 @@
+#include "platform/scenario/ScenarioEngine.h"
+
+#include <algorithm>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
+#include "platform/scenario/SendMessageReceiver.h"
+
+namespace scenario {
+
+ScenarioEngine::ScenarioEngine() : interpreter_(program_, params_, *this), ui_(playback_) {}
+
+ScenarioEngine::~ScenarioEngine() = default;
+
+std::filesystem::path ScenarioEngine::DataDir() const {
+    return DataDirectory.empty() ? engine::Application::persistentDataPath() : DataDirectory;
+}
+
+void ScenarioEngine::Awake() {
+    if (!DataDir().empty()) {
+        reader_.Load(ReaderData::DefaultPath(DataDir()));
+        playback_.settings() = reader_.settings();
+    }
+    endOfFrameHook_ = engine::Runtime::Current().AddHook(engine::FramePhase::EndOfFrame,
+                                                         [this] { ui_.IsInputTrigCustom(false); });
+}
+
+void ScenarioEngine::OnDestroy() {
+    if (auto* runtime = engine::Runtime::CurrentOrNull(); runtime && endOfFrameHook_) {
+        runtime->RemoveHook(endOfFrameHook_);
+    }
+    endOfFrameHook_ = 0;
+    if (!DataDir().empty()) reader_.Save(ReaderData::DefaultPath(DataDir()));
+    interpreter_.Stop();
+}
+
+void ScenarioEngine::BeginLoading() { loading_ = true; }
+
+void ScenarioEngine::SetProgram(Program program) {
+    Stop();
+    program_ = std::move(program);
+    params_ = program_.MakeParameters();
+    loading_ = false;
+}
+
+void ScenarioEngine::Begin() {
+    pending_.reset();
+    playback_.Clear();
+    waitLeft_ = 0;
+}
+
+namespace {
+StageCommand Command(StageCommand::Kind kind, std::string id = {}, std::string picture = {}, float x = 0.5f,
+                     bool loop = true) {
+    StageCommand c;
+    c.kind = kind;
+    c.id = std::move(id);
+    c.picture = std::move(picture);
+    c.x = x;
+    c.loop = loop;
+    return c;
+}
+
+void LogNotLoaded(const char* what) {
+    engine::Debug::LogError(std::string("[Scenario] ") + what + ": the scenario has not finished loading");
+}
+}  // namespace
+
+bool ScenarioEngine::StartGame() {
+    if (loading_) {
+        LogNotLoaded("StartGame");
+        return false;
+    }
+    Begin();
+    params_ = program_.MakeParameters();
+    backlog_.Clear();
+    bool ok = interpreter_.StartFromBeginning();
+    if (ok) AnnounceStage();
+    RunInterpreter();
+    return ok;
+}
+
+bool ScenarioEngine::StartLabel(const std::string& label) {
+    if (loading_) {
+        LogNotLoaded("StartLabel");
+        return false;
+    }
+    Begin();
+    params_ = program_.MakeParameters();
+    backlog_.Clear();
+    bool ok = interpreter_.StartAtLabel(label);
+    if (ok) AnnounceStage();
+    RunInterpreter();
+    return ok;
+}
+
+bool ScenarioEngine::ReadAutoSaveData() {
+    autoSaveData_.reset();
+    if (DataDir().empty()) return false;
+    autoSaveData_ = AutoSave(AutoSave::DefaultPath(DataDir())).Read();
+    return autoSaveData_.has_value();
+}
+
+bool ScenarioEngine::ContinueFromAutoSave() {
+    if (loading_) {
+        LogNotLoaded("ContinueFromAutoSave");
+        return false;
+    }
+    if (!autoSaveData_) {
+        engine::Debug::Log("[Scenario] no automatic save to continue from; starting from the beginning");
+        return StartGame();
+    }
+    AutoSaveData data = std::move(*autoSaveData_);
+    autoSaveData_.reset();
+    Begin();
+    ParameterStore restored = program_.MakeParameters();
+    restored.Restore(data.parameters);
+    std::string why;
+    if (!interpreter_.Resume(data.position, data.stage, why)) {
+        engine::Debug::LogWarning("[Scenario] the automatic save cannot be used (" + why +
+                                  "); starting from the beginning");
+        return StartGame();
+    }
+    params_ = std::move(restored);
+    backlog_.Restore(data.backlog);
+    AnnounceStage();
+    RunInterpreter();
+    return true;
+}
+
+void ScenarioEngine::AnnounceStage() {
+    // The views rebuild from these without fades: cleared on a fresh start, restored on resume.
+    const Stage& s = interpreter_.stage();
+    ChangeStage(Command(StageCommand::Kind::Background, {}, s.background));
+    ChangeStage(Command(StageCommand::Kind::Hide));
+    for (const auto& c : s.characters) ChangeStage(Command(StageCommand::Kind::Show, c.id, c.picture, c.x));
+    ChangeStage(Command(StageCommand::Kind::Music, {}, s.music, 0.5f, s.musicLoops));
+}
+
+void ScenarioEngine::Stop() {
+    interpreter_.Stop();
+    Begin();
+}
+
+void ScenarioEngine::Tap() {
+    if (interpreter_.state() != RunState::Page) return;
+    if (playback_.skip() != SkipMode::Off) {
+        // A tap while skipping means "stop here", not "next page".
+        playback_.skip(SkipMode::Off);
+        return;
+    }
+    playback_.Tap();
+}
+
+bool ScenarioEngine::Choose(std::size_t option) {
+    if (!interpreter_.Choose(option)) return false;
+    RunInterpreter();
+    return true;
+}
+
+void ScenarioEngine::SetTextSpeed(float charsPerSecond) {
+    PlaybackSettings s = playback_.settings();
+    s.charsPerSecond = std::max(0.0f, charsPerSecond);
+    playback_.settings() = s;
+    reader_.settings(s);
+}
+
+void ScenarioEngine::SetAutoDelay(float seconds) {
+    PlaybackSettings s = playback_.settings();
+    s.autoDelay = std::max(0.0f, seconds);
+    playback_.settings() = s;
+    reader_.settings(s);
+}
+
+void ScenarioEngine::LateUpdate() {
+    switch (interpreter_.state()) {
+        case RunState::Message: Deliver(false); break;
+        case RunState::Input:
+            if (ui_.IsInputTrigCustom()) interpreter_.ReleaseInput();
+            break;
+        case RunState::Wait:
+            waitLeft_ -= engine::Time::deltaTime();
+            if (waitLeft_ <= 0 || playback_.skip() != SkipMode::Off) interpreter_.ReleaseWait();
+            break;
+        case RunState::Page:
+            playback_.Update(engine::Time::deltaTime());
+            if (playback_.finished()) {
+                reader_.MarkRead(pageId_);
+                playback_.Clear();
+                interpreter_.Advance();
+            }
+            break;
+        default: break;
+    }
+    RunInterpreter();
+}
+
+void ScenarioEngine::RunInterpreter() { interpreter_.Run(); }
+
+void ScenarioEngine::SaveNow() {
+    if (DataDir().empty()) return;
+    AutoSaveData data;
+    data.position = interpreter_.Position();
+    data.parameters = params_.ToJson();
+    data.stage = interpreter_.stage();
+    data.backlog = backlog_.ToJson();
+    AutoSave(AutoSave::DefaultPath(DataDir())).Write(data);
+    reader_.Save(ReaderData::DefaultPath(DataDir()));
+}
+
+void ScenarioEngine::ShowPage(const Page& page) {
+    pageId_ = page.id;
+    // The save points at this page and holds the history before it, so a resumed page is not
+    // listed twice.
+    SaveNow();
+    backlog_.Add({page.speaker, page.FullText()});
+    playback_.Begin(page, reader_.IsRead(page.id));
+}
+
+void ScenarioEngine::ShowChoices(const std::vector<ChoiceItem>&) {
+    // Skipping never chooses for the reader.
+    if (playback_.skip() != SkipMode::Off) playback_.skip(SkipMode::Off);
+    playback_.Clear();
+}
+
+void ScenarioEngine::BeginMessage(const std::string& name, const std::string& argument, bool wait) {
+    auto command = std::make_shared<SendMessageCommand>();
+    command->name = name;
+    command->argument = argument;
+    command->isWait = wait;
+    if (const Node* at = interpreter_.CurrentNode()) {
+        command->file = at->fileName();
+        command->line = at->line;
+    }
+    pending_ = command;
+    Deliver(true);
+}
+
+void ScenarioEngine::Deliver(bool first) {
+    std::shared_ptr<SendMessageCommand> command = pending_;
+    if (!command) return;
+    auto release = [&] {
+        if (pending_ == command) {
+            pending_.reset();
+            interpreter_.ReleaseMessage();
+        }
+    };
+    std::vector<std::pair<engine::Component*, SendMessageReceiver*>> receivers;
+    if (engine::GameObject* target = MessageTarget.Get(); target && target->activeInHierarchy()) {
+        for (const auto& c : target->components()) {
+            auto* r = dynamic_cast<SendMessageReceiver*>(c.get());
+            if (r && c->IsAlive() && !c->IsDestroyPending()) receivers.emplace_back(c.get(), r);
+        }
+    }
+    if (receivers.empty()) {
+        engine::Debug::LogWarning("[Scenario] " + command->file + ":" + std::to_string(command->line) +
+                                  ": no receiver for send-message command " + command->name +
+                                  "; going on");
+        return release();
+    }
+    bool ok = true;
+    if (first) {
+        for (auto& [component, receiver] : receivers) {
+            ok = engine::Runtime::Guarded(component->TypeName() + ".OnDoCommand",
+                                          [&] { receiver->OnDoCommand(*command); }) && ok;
+        }
+    }
+    // The receiver may have started the scenario elsewhere; this command is then done with.
+    if (pending_ != command) return;
+    for (auto& [component, receiver] : receivers) {
+        ok = engine::Runtime::Guarded(component->TypeName() + ".OnWait", [&] { receiver->OnWait(*command); }) && ok;
+    }
+    if (!ok) {
+        engine::Debug::LogError("[Scenario] send-message command " + command->name +
+                                " failed in its receiver; going on");
+        return release();
+    }
+    if (!command->isWait) release();
+}
+
+void ScenarioEngine::ChangeStage(const StageCommand& command) {
+    auto listeners = stageListeners_;
+    for (auto& [id, fn] : listeners) engine::Runtime::Guarded("ScenarioEngine stage listener", [&] { fn(command); });
+}
+
+void ScenarioEngine::BeginWait(float seconds) {
+    waitLeft_ = seconds;
+    if (playback_.skip() != SkipMode::Off) interpreter_.ReleaseWait();
+}
+
+void ScenarioEngine::BeginWaitInput() {
+    if (ui_.IsInputTrigCustom()) interpreter_.ReleaseInput();
+}
+
+void ScenarioEngine::ScenarioEnded() {
+    pending_.reset();
+    playback_.Clear();
+    // A finished scenario has nothing to continue.
+    if (!DataDir().empty()) {
+        AutoSave(AutoSave::DefaultPath(DataDir())).Delete();
+        reader_.Save(ReaderData::DefaultPath(DataDir()));
+    }
+    auto listeners = endListeners_;
+    for (auto& [id, fn] : listeners) {
+        engine::Runtime::Guarded("OnEndScenario", [&] { fn(*this); });
+    }
+}
+
+int ScenarioEngine::AddStageListener(std::function<void(const StageCommand&)> listener) {
+    stageListeners_.emplace_back(nextListenerId_, std::move(listener));
+    return nextListenerId_++;
+}
+
+void ScenarioEngine::RemoveStageListener(int id) {
+    std::erase_if(stageListeners_, [id](const auto& p) { return p.first == id; });
+}
+
+int ScenarioEngine::AddEndScenarioListener(std::function<void(ScenarioEngine&)> listener) {
+    endListeners_.emplace_back(nextListenerId_, std::move(listener));
+    return nextListenerId_++;
+}
+
+void ScenarioEngine::RemoveEndScenarioListener(int id) {
+    std::erase_if(endListeners_, [id](const auto& p) { return p.first == id; });
+}
+
+}  // namespace scenario

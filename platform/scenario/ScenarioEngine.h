@@ -1,0 +1,125 @@
+#pragma once
+// The scenario player as a component of the story scene. It runs the loaded program on the frame
+// loop: shows pages through its text playback, offers choices, hands send-message commands to the
+// object the scene names, waits for time or for the custom input trigger, writes the automatic
+// save at every page and tells its listeners when the scenario ends. The views read its state and
+// call Tap and Choose; it knows nothing of the game.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/scenario/AutoSave.h"
+#include "platform/scenario/Backlog.h"
+#include "platform/scenario/Interpreter.h"
+#include "platform/scenario/ParameterStore.h"
+#include "platform/scenario/Program.h"
+#include "platform/scenario/ReaderData.h"
+#include "platform/scenario/ScenarioUiManager.h"
+#include "platform/scenario/SendMessageCommand.h"
+#include "platform/scenario/TextPlayback.h"
+
+namespace scenario {
+
+class ScenarioEngine : public engine::Component, private InterpreterHost {
+public:
+    ScenarioEngine();
+    ~ScenarioEngine() override;
+
+    // Set in the scene: the object whose receivers get the send-message commands.
+    engine::Ref<engine::GameObject> MessageTarget;
+    // Where the automatic save and the reader data live; empty: the app's data directory.
+    std::filesystem::path DataDirectory;
+
+    // --- loading ---
+    // True until a program is handed over, and again while a loader replaces it.
+    bool IsLoading() const { return loading_; }
+    void BeginLoading();
+    // Takes the loaded program; ends loading. Whatever was running stops.
+    void SetProgram(Program program);
+    const Program& program() const { return program_; }
+
+    // --- starting ---
+    bool StartGame();
+    bool StartLabel(const std::string& label);
+    // Reads the automatic save; false when there is none or it is damaged (logged).
+    bool ReadAutoSaveData();
+    bool HasAutoSaveData() const { return autoSaveData_.has_value(); }
+    // Continues from the save read last; with none, or one the program refuses, starts the
+    // scenario from its beginning (logged).
+    bool ContinueFromAutoSave();
+    // Stops without an end notification.
+    void Stop();
+
+    // --- the reader ---
+    void Tap();
+    bool Choose(std::size_t option);
+    void SetTextSpeed(float charsPerSecond);
+    void SetAutoDelay(float seconds);
+
+    // --- state the views show ---
+    RunState state() const { return interpreter_.state(); }
+    bool IsPlaying() const { return interpreter_.IsRunning(); }
+    const TextPlayback& playback() const { return playback_; }
+    const std::vector<ChoiceItem>& choices() const { return interpreter_.choices(); }
+    const Backlog& backlog() const { return backlog_; }
+    const Stage& stage() const { return interpreter_.stage(); }
+    // The command waiting on its receiver, if any.
+    const SendMessageCommand* pendingCommand() const { return pending_.get(); }
+    ScenarioUiManager& UiManager() { return ui_; }
+    ParameterStore& Param() { return params_; }
+    const ReaderData& readerData() const { return reader_; }
+    SavePoint Position() const { return interpreter_.Position(); }
+
+    // Stage changes as they happen (with their fade times), for the stage view; id to remove.
+    int AddStageListener(std::function<void(const StageCommand&)> listener);
+    void RemoveStageListener(int id);
+    // Runs when the scenario ends, with this player.
+    int AddEndScenarioListener(std::function<void(ScenarioEngine&)> listener);
+    void RemoveEndScenarioListener(int id);
+
+    void Awake() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    // InterpreterHost
+    void ShowPage(const Page& page) override;
+    void ShowChoices(const std::vector<ChoiceItem>& items) override;
+    void BeginMessage(const std::string& name, const std::string& argument, bool wait) override;
+    void ChangeStage(const StageCommand& command) override;
+    void BeginWait(float seconds) override;
+    void BeginWaitInput() override;
+    void ScenarioEnded() override;
+
+    void Deliver(bool first);
+    void RunInterpreter();
+    void Begin();
+    void AnnounceStage();
+    void SaveNow();
+    std::filesystem::path DataDir() const;
+
+    Program program_;
+    ParameterStore params_;
+    Interpreter interpreter_;
+    TextPlayback playback_;
+    ScenarioUiManager ui_;
+    Backlog backlog_;
+    ReaderData reader_;
+    std::optional<AutoSaveData> autoSaveData_;
+    std::shared_ptr<SendMessageCommand> pending_;
+    float waitLeft_ = 0;
+    bool loading_ = true;
+    bool saveDue_ = false;
+    std::string pageId_;
+    int endOfFrameHook_ = 0;
+    int nextListenerId_ = 1;
+    std::vector<std::pair<int, std::function<void(const StageCommand&)>>> stageListeners_;
+    std::vector<std::pair<int, std::function<void(ScenarioEngine&)>>> endListeners_;
+};
+
+}  // namespace scenario
