@@ -1,0 +1,64 @@
+#pragma once
+// Plays sounds on its object through the process's AudioBackend. Play/Stop drive the source's own
+// clip; PlayOneShot layers extra sounds that Stop does not cut off. Volume and pitch changes
+// reach everything the source is playing (pitch 0 holds them, which is how the game pauses
+// sound). Disabling or destroying the source silences it.
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/AudioClip.h"
+#include "platform/engine/Component.h"
+
+namespace ui {
+
+class AudioSource : public engine::Component {
+public:
+    const std::shared_ptr<engine::AudioClip>& clip() const { return clip_; }
+    void clip(std::shared_ptr<engine::AudioClip> value) { clip_ = std::move(value); }
+    float volume() const { return volume_; }
+    void volume(float value);
+    float pitch() const { return pitch_; }
+    void pitch(float value);
+    bool loop() const { return loop_; }
+    void loop(bool value) { loop_ = value; }
+    bool mute() const { return mute_; }
+    void mute(bool value);
+    // Plays the clip when the source is first enabled.
+    bool playOnAwake() const { return playOnAwake_; }
+    void playOnAwake(bool value) { playOnAwake_ = value; }
+
+    // Starts the clip from the beginning (stopping the clip if it was playing).
+    void Play();
+    void Stop();
+    void Pause();
+    void UnPause();
+    void PlayOneShot(const std::shared_ptr<engine::AudioClip>& clip, float volumeScale = 1.0f);
+    // The source's own clip is playing (one-shots do not count; paused does not count).
+    bool isPlaying() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    float EffectiveVolume(float scale = 1.0f) const { return mute_ ? 0.0f : volume_ * scale; }
+    void StopAll();
+
+    std::shared_ptr<engine::AudioClip> clip_;
+    float volume_ = 1;
+    float pitch_ = 1;
+    bool loop_ = false;
+    bool mute_ = false;
+    bool playOnAwake_ = false;
+    bool paused_ = false;
+    bool startedOnce_ = false;
+    int voice_ = 0;
+    struct OneShot {
+        int voice;
+        float scale;
+    };
+    std::vector<OneShot> oneShots_;
+};
+
+}  // namespace ui

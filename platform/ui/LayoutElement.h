@@ -1,0 +1,24 @@
+#pragma once
+// Overrides what a layout group takes as a child's size, or leaves the child out of the layout.
+// A negative preferred size means "not set": the child's current size is used.
+
+#include "platform/engine/Component.h"
+
+namespace ui {
+
+class LayoutElement : public engine::Component {
+public:
+    bool ignoreLayout() const { return ignoreLayout_; }
+    void ignoreLayout(bool value) { ignoreLayout_ = value; }
+    float preferredWidth() const { return preferredWidth_; }
+    void preferredWidth(float value) { preferredWidth_ = value; }
+    float preferredHeight() const { return preferredHeight_; }
+    void preferredHeight(float value) { preferredHeight_ = value; }
+
+private:
+    bool ignoreLayout_ = false;
+    float preferredWidth_ = -1;
+    float preferredHeight_ = -1;
+};
+
+}  // namespace ui
