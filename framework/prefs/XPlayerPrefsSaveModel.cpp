@@ -2,7 +2,6 @@
 
 #include <locale.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -12,6 +11,7 @@
 
 #include "framework/prefs/CRC32.h"
 #include "framework/prefs/SaveFrame.h"
+#include "framework/prefs/XPrefsText.h"
 #include "platform/engine/Debug.h"
 
 namespace com::quennel::lumora {
@@ -66,63 +66,18 @@ std::string_view TrimByteOrderMarks(std::string_view text) {
 
 // ---- writing -------------------------------------------------------------------------------
 
-void AppendString(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 0xF];
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
-}
-
-// The shortest text that reads back as the same float. Always a JSON float literal ("1.0",
-// "-0.0"), so a reader keeps the sign of zero and sees a float. JSON has no NaN or infinity;
-// they are written as the strings a .NET writer uses and read back from them.
-void AppendFloat(std::string& out, float value) {
-    if (std::isnan(value)) {
-        out += "\"NaN\"";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-        return;
-    }
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    out += text;
-    if (text.find_first_of(".eE") == std::string_view::npos) out += ".0";
-}
-
 template <class Entry, class WriteFields>
 void AppendPool(std::string& out, const char* name, const XPlayerPrefsSaveModel::Pool<Entry>& pool,
                 WriteFields writeFields) {
-    AppendString(out, name);
+    XPrefsText::AppendQuoted(out, name);
     out += ":{";
     bool first = true;
     for (const auto& [key, entry] : pool) {
         if (!first) out += ',';
         first = false;
-        AppendString(out, key);
+        XPrefsText::AppendQuoted(out, key);
         out += ":{\"Key\":";
-        AppendString(out, entry.Key);
+        XPrefsText::AppendQuoted(out, entry.Key);
         writeFields(entry);
         out += '}';
     }
@@ -552,12 +507,12 @@ std::string XPlayerPrefsSaveModel::Serialize() const {
     out += '{';
     AppendPool(out, "strPool", strPool_, [&](const UString& e) {
         out += ",\"Value\":";
-        AppendString(out, e.Value);
+        XPrefsText::AppendQuoted(out, e.Value);
     });
     out += ',';
     AppendPool(out, "floatPool", floatPool_, [&](const UFloat& e) {
         out += ",\"Value\":";
-        AppendFloat(out, e.Value);
+        XPrefsText::AppendFloat(out, e.Value);
     });
     out += ',';
     AppendPool(out, "intPool", intPool_, [&](const UInteger& e) {
@@ -572,18 +527,18 @@ std::string XPlayerPrefsSaveModel::Serialize() const {
     out += ',';
     AppendPool(out, "vector2Pool", vector2Pool_, [&](const UVector2& e) {
         out += ",\"ValueX\":";
-        AppendFloat(out, e.ValueX);
+        XPrefsText::AppendFloat(out, e.ValueX);
         out += ",\"ValueY\":";
-        AppendFloat(out, e.ValueY);
+        XPrefsText::AppendFloat(out, e.ValueY);
     });
     out += ',';
     AppendPool(out, "vector3Pool", vector3Pool_, [&](const UVector3& e) {
         out += ",\"ValueX\":";
-        AppendFloat(out, e.ValueX);
+        XPrefsText::AppendFloat(out, e.ValueX);
         out += ",\"ValueY\":";
-        AppendFloat(out, e.ValueY);
+        XPrefsText::AppendFloat(out, e.ValueY);
         out += ",\"ValueZ\":";
-        AppendFloat(out, e.ValueZ);
+        XPrefsText::AppendFloat(out, e.ValueZ);
     });
     out += ",\"IsLoaded\":";
     out += isLoaded ? "true" : "false";
