@@ -1,0 +1,17 @@
+#pragma once
+// What came back: the status and body, or why nothing did.
+
+#include <string>
+
+namespace net {
+
+struct HttpResponse {
+    long status = 0;    // 0 when no answer arrived
+    std::string body;
+    std::string error;  // empty when the exchange completed (whatever the status)
+
+    // The exchange completed with a 2xx status.
+    bool ok() const { return error.empty() && status >= 200 && status < 300; }
+};
+
+}  // namespace net
