@@ -5,7 +5,7 @@
 //
 // None of them delivers in the frame in which it was subscribed: Timer(0) and EveryUpdate() first
 // fire one frame later, as `co_await NextFrame()` would resume. Disposing before a delivery
-// means it never happens. Runtime::timeScale 0 holds the timers (game time stands still).
+// means it never happens. Time::timeScale(0) holds the timers (game time stands still).
 
 #include <cstdint>
 #include <exception>
