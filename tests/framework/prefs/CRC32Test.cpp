@@ -35,6 +35,28 @@ TEST(CRC32Test, KnownValues) {
     EXPECT_LT(CRC32::GetCrc32(Bytes("123456789")), 0);
 }
 
+// Bit by bit, straight from the polynomial: no tables to share a mistake with.
+std::uint32_t ReferenceCrc(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t reg = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        reg ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) reg = (reg & 1u) ? (reg >> 1) ^ 0xEDB88320u : reg >> 1;
+    }
+    return ~reg;
+}
+
+TEST(CRC32Test, MatchesTheBitwiseDefinitionAtEveryLengthAndAlignment) {
+    auto data = Pattern(100);
+    for (std::size_t offset = 0; offset < 9; ++offset) {
+        for (std::size_t size = 0; offset + size <= 60; ++size) {
+            CRC32 crc;
+            crc.SlurpBlock(data, offset, size);
+            ASSERT_EQ(static_cast<std::uint32_t>(crc.Crc32Result()), ReferenceCrc(data.data() + offset, size))
+                << "offset " << offset << " size " << size;
+        }
+    }
+}
+
 TEST(CRC32Test, PiecewiseSlurpingMatchesTheWholeArray) {
     auto data = Pattern(1000);
     CRC32 crc;
