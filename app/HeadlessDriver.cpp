@@ -11,6 +11,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/WidgetQuery.h"
 
 namespace app {
 namespace {
@@ -35,8 +36,8 @@ std::string Join(const std::vector<std::string>& words, std::size_t from) {
 
 }  // namespace
 
-HeadlessDriver::HeadlessDriver(engine::Runtime& runtime, DriverScreen screen, std::ostream& out)
-    : runtime_(runtime), screen_(std::move(screen)), out_(out) {
+HeadlessDriver::HeadlessDriver(engine::Runtime& runtime, ScreenshotFn screenshot, std::ostream& out)
+    : runtime_(runtime), screenshot_(std::move(screenshot)), out_(out) {
     logMark_ = currentMark_ = engine::Debug::LineCount();
 }
 
@@ -179,11 +180,7 @@ int HeadlessDriver::Execute(const std::string& line, std::string& message) {
             message = "tap-at needs two numbers";
             return kMalformed;
         }
-        if (!screen_.clickAt) {
-            message = "this build has no widgets to tap";
-            return kFailed;
-        }
-        screen_.clickAt(static_cast<float>(x), static_cast<float>(y));
+        ui::WidgetQuery::ClickAt({static_cast<float>(x), static_cast<float>(y)});
         runtime_.Step();
         return kOk;
     }
@@ -262,12 +259,12 @@ int HeadlessDriver::Execute(const std::string& line, std::string& message) {
     }
     if (cmd == "screenshot") {
         if (!wantArgs(1, 1)) return kMalformed;
-        if (!screen_.screenshot) {
+        if (!screenshot_) {
             message = "this build cannot draw, so there is no frame to write";
             return kFailed;
         }
         std::string err;
-        if (!screen_.screenshot(w[1], err)) {
+        if (!screenshot_(w[1], err)) {
             message = err;
             return kFailed;
         }
@@ -279,18 +276,25 @@ int HeadlessDriver::Execute(const std::string& line, std::string& message) {
 }
 
 int HeadlessDriver::Tap(const std::string& target, std::string& message) {
-    if (!screen_.controls || !screen_.click) {
-        message = "this build has no widgets to tap";
+    const bool byPath = target.size() > 1 && target[0] == '@';
+    const std::string key = byPath ? target.substr(1) : target;
+    std::vector<ui::VisibleControl> matches;
+    bool covered = false;
+    for (const auto& c : ui::WidgetQuery::VisibleControls()) {
+        if (byPath ? c.path != key : c.caption != key) continue;
+        // A control under an overlay cannot be pressed by a finger either.
+        if (c.reachable) {
+            matches.push_back(c);
+        } else {
+            covered = true;
+        }
+    }
+    if (matches.empty() && covered) {
+        message = "\"" + key + "\" is covered by something drawn on top of it";
         return kFailed;
     }
-    const bool byPath = target.size() > 1 && target[0] == '@';
-    std::vector<VisibleControl> matches;
-    for (const auto& c : screen_.controls()) {
-        if (byPath ? c.path == target.substr(1) : c.caption == target) matches.push_back(c);
-    }
     if (matches.empty()) {
-        message = std::string("no visible, interactable control ") + (byPath ? "at " : "captioned ") + "\"" +
-                  (byPath ? target.substr(1) : target) + "\"";
+        message = std::string("no visible, interactable control ") + (byPath ? "at " : "captioned ") + "\"" + key + "\"";
         return kFailed;
     }
     if (matches.size() > 1) {
@@ -298,18 +302,14 @@ int HeadlessDriver::Tap(const std::string& target, std::string& message) {
         for (const auto& m : matches) message += " @" + m.path;
         return kFailed;
     }
-    screen_.click(matches[0]);
+    ui::WidgetQuery::Click(matches[0]);
     runtime_.Step();  // the click is dispatched in the next frame
     message = "tapped @" + matches[0].path;
     return kOk;
 }
 
 bool HeadlessDriver::AnyTextContains(const std::string& fragment) const {
-    if (!screen_.texts) return false;
-    for (const auto& t : screen_.texts()) {
-        if (t.text.find(fragment) != std::string::npos) return true;
-    }
-    return false;
+    return ui::WidgetQuery::FindTextContaining(fragment).has_value();
 }
 
 std::string HeadlessDriver::Dump() const {
@@ -317,17 +317,17 @@ std::string HeadlessDriver::Dump() const {
     s << "scenes:";
     for (auto* scene : engine::SceneManager::GetLoadedScenes()) s << " " << scene->name();
     s << "\n";
-    if (screen_.texts) {
-        for (const auto& t : screen_.texts()) {
-            std::string oneLine = t.text;
-            for (auto& c : oneLine) {
-                if (c == '\n') c = ' ';
-            }
-            s << "  text    @" << t.path << "  \"" << oneLine << "\"\n";
+    for (const auto& t : ui::WidgetQuery::VisibleTexts()) {
+        std::string oneLine = t.text;
+        for (auto& c : oneLine) {
+            if (c == '\n') c = ' ';
         }
+        s << "  text    @" << t.path << "  \"" << oneLine << "\"\n";
     }
-    if (screen_.controls) {
-        for (const auto& c : screen_.controls()) s << "  " << c.kind << (c.kind.size() < 7 ? std::string(8 - c.kind.size(), ' ') : " ") << "@" << c.path << "  \"" << c.caption << "\"\n";
+    for (const auto& c : ui::WidgetQuery::VisibleControls()) {
+        s << (c.kind == ui::ControlKind::Button ? "  button  @" : "  toggle  @") << c.path << "  \"" << c.caption << "\""
+          << (c.kind == ui::ControlKind::Toggle ? (c.isOn ? " (on)" : " (off)") : "")
+          << (c.reachable ? "" : " (covered)") << "\n";
     }
     return s.str();
 }

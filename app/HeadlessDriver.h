@@ -14,30 +14,13 @@ class Runtime;
 
 namespace app {
 
-// What the driver sees of the screen; the widget layer fills it in.
-struct VisibleText {
-    std::string path;
-    std::string text;
-};
-struct VisibleControl {
-    std::string path;
-    std::string caption;
-    std::string kind;  // "button", "toggle"
-};
-
-struct DriverScreen {
-    std::function<std::vector<VisibleText>()> texts;
-    std::function<std::vector<VisibleControl>()> controls;
-    // Queues a click on a control (dispatched by the next frame).
-    std::function<void(const VisibleControl&)> click;
-    std::function<void(float x, float y)> clickAt;
-    // Writes the current frame as PNG; false with `error` set when it cannot.
-    std::function<bool(const std::string& path, std::string& error)> screenshot;
-};
+// Writes the current frame as PNG; false with `error` set when it cannot. Empty when the build
+// has no renderer.
+using ScreenshotFn = std::function<bool(const std::string& path, std::string& error)>;
 
 class HeadlessDriver {
 public:
-    HeadlessDriver(engine::Runtime& runtime, DriverScreen screen, std::ostream& out);
+    HeadlessDriver(engine::Runtime& runtime, ScreenshotFn screenshot, std::ostream& out);
 
     // Runs a whole script. `interactive`: a failing or unknown command is reported and the
     // session goes on (console mode); otherwise the first failure ends the run.
@@ -56,7 +39,7 @@ private:
     std::string Dump() const;
 
     engine::Runtime& runtime_;
-    DriverScreen screen_;
+    ScreenshotFn screenshot_;
     std::ostream& out_;
     std::size_t logMark_ = 0;      // first log line of the previous command
     std::size_t currentMark_ = 0;  // first log line of the current command

@@ -2,6 +2,7 @@
 
 #include "app/HeadlessDriver.h"
 #include "app/SubCommands.h"
+#include "game/GameScenes.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -42,10 +43,10 @@ int RunSubCommand(const std::string& name, const std::vector<std::string>& args,
 
 int RunHeadless(const std::filesystem::path& dataDir, std::istream& script, bool interactive) {
     engine::Runtime runtime(Options(dataDir, engine::ClockKind::Fixed));
-    DriverScreen screen;
-    engine::SceneManager::LoadScene("title");
+    game::RegisterGameScenes();
+    engine::SceneManager::LoadScene(game::kFirstScene);
     runtime.Step();
-    HeadlessDriver driver(runtime, screen, std::cout);
+    HeadlessDriver driver(runtime, {}, std::cout);
     return driver.Run(script, interactive);
 }
 

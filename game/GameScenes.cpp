@@ -1,0 +1,69 @@
+#include "game/GameScenes.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kTitleText = "VELMIRA";
+constexpr const char* kSubtitleText = "雾港谜案 · 推理视觉小说";
+constexpr const char* kStartCaption = "开始游戏";
+constexpr const char* kStartPendingText = "故事即将开始……";
+
+ui::Text* AddText(engine::GameObject* parent, const char* name, const std::string& text, int size,
+                  engine::Vector2 center, engine::Vector2 box, ui::Color color) {
+    auto* go = engine::GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<ui::RectTransform>();
+    rt->SetFixed({0, 0}, box);
+    rt->pivot({0.5f, 0.5f});
+    rt->anchoredPosition(center);
+    auto* label = go->AddComponent<ui::Text>();
+    label->text(text);
+    label->fontSize(size);
+    label->color(color);
+    label->alignment(ui::TextAnchor::MiddleCenter);
+    label->raycastTarget(false);
+    return label;
+}
+
+// The title screen: the game's name and a start button.
+void BuildTitle(engine::Scene&) {
+    engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
+
+    auto* canvasObject = engine::GameObject::Create("Canvas");
+    canvasObject->AddComponent<ui::RectTransform>();
+    canvasObject->AddComponent<ui::Canvas>();
+
+    auto* background = engine::GameObject::Create("Background", canvasObject);
+    background->AddComponent<ui::RectTransform>()->SetStretch();
+    background->AddComponent<ui::Image>()->color(ui::Color(0.08f, 0.09f, 0.13f, 1));
+
+    AddText(canvasObject, "Title", kTitleText, 96, {320, 380}, {600, 140}, ui::Color(0.93f, 0.89f, 0.80f, 1));
+    AddText(canvasObject, "Subtitle", kSubtitleText, 32, {320, 480}, {600, 60}, ui::Color(0.70f, 0.72f, 0.78f, 1));
+    ui::Text* status = AddText(canvasObject, "Status", "", 28, {320, 900}, {600, 60}, ui::Color(0.93f, 0.89f, 0.80f, 1));
+
+    auto* start = engine::GameObject::Create("StartButton", canvasObject);
+    auto* rt = start->AddComponent<ui::RectTransform>();
+    rt->SetFixed({0, 0}, {360, 96});
+    rt->anchoredPosition({320, 760});
+    start->AddComponent<ui::Image>()->color(ui::Color(0.55f, 0.18f, 0.16f, 1));
+    auto* button = start->AddComponent<ui::Button>();
+    AddText(start, "Caption", kStartCaption, 40, {180, 48}, {360, 96}, ui::Color::white());
+    engine::Ref<ui::Text> statusRef(status);
+    button->onClick.AddListener([statusRef] {
+        if (statusRef) statusRef->text(kStartPendingText);
+    });
+}
+
+}  // namespace
+
+void RegisterGameScenes() { engine::SceneManager::RegisterScene(kFirstScene, BuildTitle); }
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#pragma once
+// Registers the game's scenes and templates with the engine; the executable calls this once at
+// start-up, before the first scene loads.
+
+namespace game {
+
+// Name of the scene the game opens on.
+inline constexpr const char* kFirstScene = "title";
+
+void RegisterGameScenes();
+
+}  // namespace game
