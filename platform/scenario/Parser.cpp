@@ -329,9 +329,15 @@ private:
         return true;
     }
 
+    // Pictures and sounds are files of the pack: a plain file name, never a path, so that a
+    // downloaded script cannot point outside its pack.
     bool NameArg(const Word& w, std::string& out, const char* what) {
         if (w.text.empty()) {
             Error(std::string(what) + " name is empty");
+            return false;
+        }
+        if (w.text.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos || w.text == "." || w.text == "..") {
+            Error(std::string(what) + " name '" + w.text + "' must be a plain name, not a path");
             return false;
         }
         out = w.text;
@@ -352,7 +358,7 @@ private:
             if (!SplitArgs(body, {"at", "fade"}, a) || !Count(a, 1, 2, "@show ID [PICTURE] [at=left|center|right|X] [fade=S]")) return;
             auto n = Make<ShowStmt>();
             if (!NameArg(a.positional[0], n.id, "character")) return;
-            n.picture = a.positional.size() > 1 ? a.positional[1].text : n.id;
+            if (!NameArg(a.positional.size() > 1 ? a.positional[1] : a.positional[0], n.picture, "picture")) return;
             if (const auto* at = a.Option("at"); at && !Place(*at, n.x)) return;
             if (!Seconds(a, "fade", n.fade)) return;
             Add(std::move(n));
