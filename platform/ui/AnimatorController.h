@@ -14,6 +14,7 @@
 // seconds (anything not above 0 counts as 1 s) and keyframed tracks; looping states repeat their
 // tracks, the others hold the last key. Transitions switch at once (no cross-fade).
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,8 @@ struct AnimatorState {
 
 struct AnimatorLayer {
     std::string name;
-    std::vector<AnimatorState> states;
+    // A deque: references from AddState stay valid as more states are added.
+    std::deque<AnimatorState> states;
     std::string defaultState;  // empty: the first state
     std::vector<AnimatorTransition> anyStateTransitions;
 
@@ -107,8 +109,8 @@ struct AnimatorLayer {
 
 class AnimatorController {
 public:
-    std::vector<AnimatorLayer> layers;
-    std::vector<AnimatorParameter> parameters;
+    std::deque<AnimatorLayer> layers;
+    std::deque<AnimatorParameter> parameters;
 
     AnimatorLayer& AddLayer(std::string name);
     AnimatorParameter& AddParameter(std::string name, AnimatorParameterType type);

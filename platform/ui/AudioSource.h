@@ -24,7 +24,7 @@ public:
     void loop(bool value) { loop_ = value; }
     bool mute() const { return mute_; }
     void mute(bool value);
-    // Plays the clip when the source is first enabled.
+    // Plays the clip whenever the source becomes enabled (its object activated).
     bool playOnAwake() const { return playOnAwake_; }
     void playOnAwake(bool value) { playOnAwake_ = value; }
 
@@ -52,7 +52,6 @@ private:
     bool mute_ = false;
     bool playOnAwake_ = false;
     bool paused_ = false;
-    bool startedOnce_ = false;
     int voice_ = 0;
     struct OneShot {
         int voice;

@@ -70,6 +70,7 @@ public:
 
 private:
     // The state lives in Input.cpp: one set for the process, reset with each new runtime.
+    static bool Apply(const InputEvent& e);
 };
 
 }  // namespace ui

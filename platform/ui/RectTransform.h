@@ -49,6 +49,22 @@ public:
     // The object's RectTransform, added when it has none.
     static RectTransform* GetOrAdd(engine::GameObject* go);
 
+    // How an object lands on the canvas: its rectangle in its parent's unscaled space (`local`)
+    // and the map from that space to design coordinates (scale, then offset). Its children are
+    // laid out in `local` and mapped the same way.
+    struct Placement {
+        Rect local;
+        float sx = 1, sy = 1, tx = 0, ty = 0;
+        engine::Vector2 ToWorld(engine::Vector2 p) const { return {p.x * sx + tx, p.y * sy + ty}; }
+        Rect world() const;
+    };
+    // The design area, where a root canvas is.
+    static Placement RootPlacement();
+    // `child` placed inside a parent's placement (canvases are not special here).
+    static Placement Place(const Placement& parent, const engine::GameObject& child);
+    // The placement of any object, from its root canvas (or its hierarchy root) down.
+    static Placement PlacementOf(const engine::GameObject& go);
+
 private:
     engine::Vector2 anchorMin_{0.5f, 0.5f};
     engine::Vector2 anchorMax_{0.5f, 0.5f};

@@ -28,7 +28,7 @@ struct VisibleText {
     std::string path;
     std::string text;
     Rect rect;  // design coordinates
-    engine::Ref<Text> widget;
+    engine::Ref<const Text> widget;
 };
 
 enum class ControlKind { Button, Toggle };
