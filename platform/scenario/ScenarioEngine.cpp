@@ -42,7 +42,14 @@ void ScenarioEngine::SetProgram(Program program) {
     Stop();
     program_ = std::move(program);
     params_ = program_.MakeParameters();
+    hasProgram_ = true;
     loading_ = false;
+}
+
+void ScenarioEngine::SetPack(ScenarioPack pack) {
+    Program program = pack.TakeProgram();
+    pack_ = std::move(pack);
+    SetProgram(std::move(program));
 }
 
 void ScenarioEngine::Begin() {

@@ -19,6 +19,7 @@
 #include "platform/scenario/ParameterStore.h"
 #include "platform/scenario/Program.h"
 #include "platform/scenario/ReaderData.h"
+#include "platform/scenario/ScenarioPack.h"
 #include "platform/scenario/ScenarioUiManager.h"
 #include "platform/scenario/SendMessageCommand.h"
 #include "platform/scenario/TextPlayback.h"
@@ -41,7 +42,12 @@ public:
     void BeginLoading();
     // Takes the loaded program; ends loading. Whatever was running stops.
     void SetProgram(Program program);
+    // The same for a whole pack, whose files the views look pictures and sounds up in.
+    void SetPack(ScenarioPack pack);
+    // A load that failed: loading goes on only while there is still no program at all.
+    void CancelLoading() { loading_ = !hasProgram_; }
     const Program& program() const { return program_; }
+    const ScenarioPack* pack() const { return pack_ ? &*pack_ : nullptr; }
 
     // --- starting ---
     bool StartGame();
@@ -104,6 +110,8 @@ private:
     std::filesystem::path DataDir() const;
 
     Program program_;
+    std::optional<ScenarioPack> pack_;
+    bool hasProgram_ = false;
     ParameterStore params_;
     Interpreter interpreter_;
     TextPlayback playback_;

@@ -1,0 +1,226 @@
+#include "platform/scenario/ScenarioLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Runtime.h"
+#include "platform/net/TestServer.h"
+#include "platform/scenario/LoadingView.h"
+#include "platform/scenario/ScenarioEngine.h"
+
+namespace scenario {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A pack folder with one script, its manifest written for it.
+void MakePack(const fs::path& dir, const std::string& script, const std::string& extraName = {},
+              const std::string& extra = {}) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "main.txt", std::ios::binary) << script;
+    if (!extraName.empty()) {
+        fs::create_directories((dir / extraName).parent_path());
+        std::ofstream(dir / extraName, std::ios::binary) << extra;
+    }
+    std::ofstream(dir / PackManifest::kFileName, std::ios::binary) << PackManifest::Describe(dir, "main.txt").ToJson();
+}
+
+class ScenarioLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::path(::testing::TempDir()) /
+                ("loader-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root_);
+        previousRoot_ = engine::Resources::AssetRoot();
+        engine::Resources::SetAssetRoot(root_ / "assets");
+        MakePack(root_ / "assets/Resources/Scenario", "*shipped\n随包附带。\n", "Bg/夜.png", "picture");
+
+        runtime_ = std::make_unique<engine::Runtime>();
+        player_ = engine::GameObject::Create("Engine")->AddComponent<ScenarioEngine>();
+        player_->DataDirectory = root_ / "data";
+        auto* loadingObject = engine::GameObject::Create("Loading");
+        loading_ = loadingObject->AddComponent<LoadingView>();
+        loading_->Hide();
+        loader_ = engine::GameObject::Create("Loader")->AddComponent<ScenarioLoader>();
+        loader_->Engine = player_;
+        loader_->Loading = loading_;
+        loader_->DataDirectory = root_ / "data";
+    }
+    void TearDown() override {
+        runtime_.reset();
+        engine::Resources::SetAssetRoot(previousRoot_);
+        fs::remove_all(root_);
+    }
+
+    // Frames until the load has finished, letting the HTTP worker complete in between.
+    void RunLoad() {
+        for (int i = 0; i < 100 && loader_->IsBusy(); ++i) {
+            loader_->WaitForTransfers();
+            runtime_->Step();
+        }
+        ASSERT_FALSE(loader_->IsBusy());
+    }
+    bool HasLabel(const char* label) const { return player_->program().FindLabel(label).has_value(); }
+
+    // Serves files of `dir` under /pack/, counting requests per name.
+    int Serve(const fs::path& dir) {
+        server_.server().Get(R"(/pack/(.*))", [this, dir](const httplib::Request& req, httplib::Response& res) {
+            std::string name = req.matches[1];
+            ++requests_[name];
+            if (failName_ == name) {
+                res.status = 500;
+                return;
+            }
+            fs::path p = dir / fs::u8path(name);
+            if (!fs::exists(p)) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(ReadAll(p), "application/octet-stream");
+        });
+        return server_.Start();
+    }
+
+    fs::path root_;
+    fs::path previousRoot_;
+    std::unique_ptr<engine::Runtime> runtime_;
+    ScenarioEngine* player_ = nullptr;
+    LoadingView* loading_ = nullptr;
+    ScenarioLoader* loader_ = nullptr;
+    net::testing::TestServer server_;
+    std::map<std::string, int> requests_;
+    std::string failName_;
+};
+
+TEST_F(ScenarioLoaderTest, CachedLoadTakesTheShippedPackOnALaterFrame) {
+    bool failed = false;
+    loader_->LoadCachedManifest([&] { failed = true; });
+    EXPECT_TRUE(player_->IsLoading());
+    EXPECT_TRUE(loading_->IsActive());
+    RunLoad();
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(player_->IsLoading());
+    EXPECT_FALSE(loading_->IsActive());
+    EXPECT_TRUE(HasLabel("shipped"));
+    ASSERT_TRUE(player_->pack());
+    EXPECT_EQ(player_->pack()->FindResource(ResourceKind::Background, "夜"),
+              root_ / "assets/Resources/Scenario/Bg/夜.png");
+    EXPECT_FALSE(player_->pack()->FindResource(ResourceKind::Background, "昼"));
+}
+
+TEST_F(ScenarioLoaderTest, CachedLoadPrefersAGoodDownloadAndFallsBackFromABadOne) {
+    MakePack(loader_->DownloadedPackDir(), "*downloaded\n下载的。\n");
+    loader_->LoadCachedManifest({});
+    RunLoad();
+    EXPECT_TRUE(HasLabel("downloaded"));
+
+    std::ofstream(loader_->DownloadedPackDir() / "main.txt", std::ios::app) << "篡改\n";
+    engine::LogCapture log;
+    loader_->LoadCachedManifest({});
+    RunLoad();
+    EXPECT_TRUE(HasLabel("shipped"));
+    EXPECT_TRUE(log.Contains("main.txt has"));
+
+    std::ofstream(root_ / "assets/Resources/Scenario/main.txt", std::ios::app) << "篡改\n";
+    bool failed = false;
+    loader_->LoadCachedManifest([&] { failed = true; });
+    RunLoad();
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(log.Contains("[ScenarioLoader] cached load failed"));
+}
+
+TEST_F(ScenarioLoaderTest, WithoutAServerTheDownloadFailsAtOnce) {
+    engine::LogCapture log;
+    bool failed = false;
+    loader_->LoadDownload([&] { failed = true; });
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(log.Contains("[ScenarioLoader] no scenario server is configured; the download load fails"));
+    EXPECT_TRUE(player_->IsLoading());  // still nothing loaded
+    EXPECT_FALSE(loader_->IsBusy());
+}
+
+TEST_F(ScenarioLoaderTest, DownloadFetchesOnlyWhatIsNewAndInstallsTheVerifiedPack) {
+    fs::path remote = root_ / "remote";
+    MakePack(remote, "*remote\n新章节。\n", "Bg/夜.png", "picture");  // the picture equals the shipped one
+    int port = Serve(remote);
+    loader_->ServerUrl = "http://127.0.0.1:" + std::to_string(port) + "/pack/";
+    bool failed = false;
+    loader_->LoadDownload([&] { failed = true; });
+    RunLoad();
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(HasLabel("remote"));
+    EXPECT_EQ(requests_["manifest.json"], 1);
+    EXPECT_EQ(requests_["main.txt"], 1);
+    EXPECT_EQ(requests_.count("Bg/夜.png"), 0u);  // held locally with the same digest
+    EXPECT_EQ(ReadAll(loader_->DownloadedPackDir() / "main.txt"), "*remote\n新章节。\n");
+    EXPECT_FALSE(fs::exists(loader_->DownloadedPackDir().string() + ".partial"));
+
+    // The next start reads the download from the cache.
+    loader_->LoadCachedManifest({});
+    RunLoad();
+    EXPECT_TRUE(HasLabel("remote"));
+}
+
+TEST_F(ScenarioLoaderTest, ADownloadThatFailsHalfWayLeavesThePreviousPackAlone) {
+    MakePack(loader_->DownloadedPackDir(), "*previous\n旧的。\n");
+    std::string before = ReadAll(loader_->DownloadedPackDir() / "main.txt");
+    fs::path remote = root_ / "remote";
+    MakePack(remote, "*remote\n新章节。\n", "Se/新.wav", "sound");
+    int port = Serve(remote);
+    loader_->ServerUrl = "http://127.0.0.1:" + std::to_string(port) + "/pack";
+
+    struct Case {
+        std::function<void()> damage;
+        const char* log;
+    };
+    const Case cases[] = {
+        {[&] { failName_ = "Se/新.wav"; }, "download of Se/新.wav failed: status 500"},
+        {[&] { failName_.clear(); std::ofstream(remote / "Se/新.wav", std::ios::binary) << "noise"; },  // same size, other bytes
+         "downloaded Se/新.wav does not match the manifest"},
+        {[&] { std::ofstream(remote / "manifest.json") << R"({"format":1,"files":[{"name":"/etc/passwd","size":1,"sha256":")" << std::string(64, '0') << "\"}]}"; },
+         "manifest names a file outside the pack"},
+        {[&] { std::ofstream(remote / "manifest.json") << "{"; }, "manifest does not read"},
+    };
+    for (const auto& c : cases) {
+        c.damage();
+        engine::LogCapture log;
+        bool failed = false;
+        loader_->LoadDownload([&] { failed = true; });
+        RunLoad();
+        EXPECT_TRUE(failed) << c.log;
+        EXPECT_TRUE(log.Contains(c.log)) << c.log;
+        EXPECT_EQ(ReadAll(loader_->DownloadedPackDir() / "main.txt"), before);
+        EXPECT_FALSE(fs::exists(loader_->DownloadedPackDir().string() + ".partial")) << c.log;
+        EXPECT_TRUE(player_->IsLoading());
+    }
+}
+
+TEST_F(ScenarioLoaderTest, PlainHttpToAnotherHostIsRefused) {
+    engine::LogCapture log;
+    loader_->ServerUrl = "http://scenario.example.com/pack";
+    bool failed = false;
+    loader_->LoadDownload([&] { failed = true; });
+    RunLoad();
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(log.Contains("plain http is only allowed to the loopback address"));
+}
+
+}  // namespace
+}  // namespace scenario
