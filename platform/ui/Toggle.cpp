@@ -10,7 +10,7 @@ void Toggle::group(ToggleGroup* value) {
     group_ = value;
     if (value && isActiveAndEnabled()) {
         value->RegisterToggle(this);
-        if (isOn_) value->NotifyToggleOn(this);
+        if (isOn_ && value->isActiveAndEnabled()) value->NotifyToggleOn(this);
     }
 }
 
