@@ -86,6 +86,11 @@ int ReaderWriterLockSlim::CurrentReadCount() const {
     return readers_;
 }
 
+int ReaderWriterLockSlim::WaitingWriteCount() const {
+    std::lock_guard lock(mutex_);
+    return waitingWriters_;
+}
+
 bool ReaderWriterLockSlim::IsWriteLocked() const {
     std::lock_guard lock(mutex_);
     return writer_;

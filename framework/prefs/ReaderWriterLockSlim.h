@@ -26,6 +26,7 @@ public:
     void ExitUpgradeableReadLock();
 
     int CurrentReadCount() const;
+    int WaitingWriteCount() const;
     bool IsWriteLocked() const;
     bool IsUpgradeableReadLocked() const;
 
