@@ -227,6 +227,7 @@ void ScenarioEngine::ShowPage(const Page& page) {
 }
 
 void ScenarioEngine::ShowChoices(const std::vector<ChoiceItem>&) {
+    ++choiceSerial_;
     // Skipping never chooses for the reader.
     if (playback_.skip() != SkipMode::Off) playback_.skip(SkipMode::Off);
     playback_.Clear();

@@ -72,6 +72,8 @@ public:
     bool IsPlaying() const { return interpreter_.IsRunning(); }
     const TextPlayback& playback() const { return playback_; }
     const std::vector<ChoiceItem>& choices() const { return interpreter_.choices(); }
+    // Changes each time a menu is offered, so a view knows when to rebuild its buttons.
+    std::uint64_t choiceSerial() const { return choiceSerial_; }
     const Backlog& backlog() const { return backlog_; }
     const Stage& stage() const { return interpreter_.stage(); }
     // The command waiting on its receiver, if any.
@@ -121,6 +123,7 @@ private:
     std::optional<AutoSaveData> autoSaveData_;
     std::shared_ptr<SendMessageCommand> pending_;
     float waitLeft_ = 0;
+    std::uint64_t choiceSerial_ = 0;
     bool loading_ = true;
     bool saveDue_ = false;
     std::string pageId_;

@@ -1,0 +1,556 @@
+// The scenario engine's widgets: message window, choices, history, stage, menu, and the builder
+// that puts them on a canvas.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/AudioClip.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/engine/Time.h"
+#include "platform/scenario/BacklogView.h"
+#include "platform/scenario/ChoiceView.h"
+#include "platform/scenario/LoadingView.h"
+#include "platform/scenario/MainGameView.h"
+#include "platform/scenario/MessageWindow.h"
+#include "platform/scenario/ScenarioEngine.h"
+#include "platform/scenario/ScenarioMenu.h"
+#include "platform/scenario/ScenarioUi.h"
+#include "platform/scenario/StageView.h"
+#include "platform/scenario/TitleView.h"
+#include "platform/ui/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/VerticalLayoutGroup.h"
+
+namespace scenario {
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+
+constexpr ui::Color kPanel{0.05f, 0.05f, 0.1f, 0.85f};
+constexpr ui::Color kButton{0.15f, 0.15f, 0.25f, 0.9f};
+constexpr ui::Color kLit{0.9f, 0.7f, 0.2f, 1.0f};
+constexpr ui::Color kUnlit{0.3f, 0.3f, 0.3f, 1.0f};
+constexpr ui::Color kText{0.95f, 0.95f, 0.95f, 1.0f};
+
+GameObject* MakeRect(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
+    auto* go = GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<ui::RectTransform>();
+    rt->SetFixed({0, 0}, {w, h});
+    rt->anchoredPosition({x, y});
+    return go;
+}
+
+GameObject* MakeStretch(const std::string& name, GameObject* parent) {
+    auto* go = GameObject::Create(name, parent);
+    go->AddComponent<ui::RectTransform>()->SetStretch();
+    return go;
+}
+
+ui::Text* MakeLabel(const std::string& name, GameObject* parent, const std::string& text, int size,
+                ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
+    auto* t = MakeStretch(name, parent)->AddComponent<ui::Text>();
+    t->text(text);
+    t->fontSize(size);
+    t->alignment(align);
+    t->color(kText);
+    t->raycastTarget(false);
+    return t;
+}
+
+ui::Button* MakeButton(const std::string& name, GameObject* parent, float x, float y, float w, float h,
+                   const std::string& caption, std::function<void()> onClick) {
+    auto* go = MakeRect(name, parent, x, y, w, h);
+    auto* image = go->AddComponent<ui::Image>();
+    image->color(kButton);
+    auto* button = go->AddComponent<ui::Button>();
+    button->targetGraphic = image;
+    MakeLabel("Text", go, caption, 28);
+    button->onClick.AddListener(std::move(onClick));
+    return button;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Width and height from a PNG or JPEG header, so an oversized picture is refused before it is
+// decoded; nothing when the header does not read as either.
+std::optional<std::pair<int, int>> PictureSize(const std::string& b) {
+    auto u = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+    if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+        int w = (u(16) << 24) | (u(17) << 16) | (u(18) << 8) | u(19);
+        int h = (u(20) << 24) | (u(21) << 16) | (u(22) << 8) | u(23);
+        return std::make_pair(w, h);
+    }
+    if (b.size() >= 4 && u(0) == 0xFF && u(1) == 0xD8) {
+        std::size_t i = 2;
+        while (i + 9 < b.size()) {
+            if (u(i) != 0xFF) return std::nullopt;
+            unsigned char marker = u(i + 1);
+            std::size_t len = (u(i + 2) << 8) | u(i + 3);
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                return std::make_pair((u(i + 7) << 8) | u(i + 8), (u(i + 5) << 8) | u(i + 6));
+            }
+            i += 2 + len;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// --- message window -------------------------------------------------------------------------
+
+void MessageWindow::OnTap() {
+    if (Engine) Engine->Tap();
+}
+
+void MessageWindow::Update() {
+    if (!Engine || Engine->state() != RunState::Page) return;
+    if (ui::Input::GetKeyDown(ui::KeyCode::Space) || ui::Input::GetKeyDown(ui::KeyCode::Return) ||
+        ui::Input::GetKeyDown(ui::KeyCode::KeypadEnter)) {
+        Engine->Tap();
+    }
+}
+
+void MessageWindow::LateUpdate() {
+    if (!Engine) return;
+    const TextPlayback& p = Engine->playback();
+    bool showing = p.active();
+    if (Panel && Panel->activeSelf() != showing) Panel->SetActive(showing);
+    if (!showing) {
+        shownBytes_ = static_cast<std::size_t>(-1);
+        return;
+    }
+    // Texts change only when a character appears: an idle frame touches nothing.
+    std::string_view visible = p.visibleText();
+    if (visible.size() != shownBytes_ || p.fullText().data() != shownText_) {
+        shownBytes_ = visible.size();
+        shownText_ = p.fullText().data();
+        if (BodyText) BodyText->text(std::string(visible));
+        if (NameText && NameText->text() != p.speaker()) NameText->text(p.speaker());
+        if (NamePlate && NamePlate->activeSelf() == p.speaker().empty()) NamePlate->SetActive(!p.speaker().empty());
+    }
+    bool waiting = !p.typing();
+    if (NextMark && NextMark->activeSelf() != waiting) NextMark->SetActive(waiting);
+}
+
+// --- choices ---------------------------------------------------------------------------------
+
+void ChoiceView::Clear() {
+    for (auto& b : buttons_) {
+        if (b) engine::Object::Destroy(b.Get());
+    }
+    buttons_.clear();
+}
+
+void ChoiceView::LateUpdate() {
+    if (!Engine || !Container) return;
+    bool choosing = Engine->state() == RunState::Choice;
+    if (!choosing) {
+        if (!buttons_.empty()) Clear();
+        return;
+    }
+    if (shownSerial_ == Engine->choiceSerial() && !buttons_.empty()) return;
+    Clear();
+    shownSerial_ = Engine->choiceSerial();
+    engine::Ref<ScenarioEngine> engineRef = Engine;
+    for (const ChoiceItem& item : Engine->choices()) {
+        std::size_t option = item.option;
+        auto* b = MakeButton("Choice" + std::to_string(option), Container.Get(), 0, 0, 500, 90, item.text,
+                         [engineRef, option] {
+                             if (engineRef) engineRef->Choose(option);
+                         });
+        b->gameObject()->AddComponent<ui::LayoutElement>()->preferredHeight(90);
+        buttons_.emplace_back(b->gameObject());
+    }
+}
+
+// --- history ---------------------------------------------------------------------------------
+
+void BacklogView::Open() {
+    gameObject()->SetActive(true);
+    if (!Content || !Engine) return;
+    for (engine::Transform* child : std::vector<engine::Transform*>(Content->transform()->children())) {
+        engine::Object::Destroy(child->gameObject());
+    }
+    int row = 0;
+    for (const auto& entry : Engine->backlog().entries()) {
+        std::string text = entry.speaker.empty() ? entry.text : "【" + entry.speaker + "】" + entry.text;
+        auto* go = MakeRect("Row" + std::to_string(row++), Content.Get(), 0, 0, 560, 60);
+        auto* t = MakeLabel("Text", go, text, 26, ui::TextAnchor::UpperLeft);
+        t->raycastTarget(false);
+        // The renderer knows the font; a line of about 20 characters is what fits the width.
+        std::size_t chars = 0;
+        for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+        float lines = std::max(1.0f, std::ceil(static_cast<float>(chars) / 20.0f));
+        go->AddComponent<ui::LayoutElement>()->preferredHeight(lines * 36 + 12);
+    }
+    if (Scroll) Scroll->verticalNormalizedPosition(0);
+}
+
+void BacklogView::Close() { gameObject()->SetActive(false); }
+bool BacklogView::IsOpen() const { return gameObject()->activeSelf(); }
+
+std::size_t BacklogView::rowCount() const {
+    if (!Content) return 0;
+    std::size_t n = 0;
+    for (auto* child : Content->transform()->children()) n += !child->gameObject()->IsDestroyPending();
+    return n;
+}
+
+// --- menu ------------------------------------------------------------------------------------
+
+void ScenarioMenu::OnBacklog() {
+    if (Backlog) Backlog->Open();
+}
+
+void ScenarioMenu::OnAuto() {
+    if (Engine) Engine->UiManager().autoMode(!Engine->UiManager().autoMode());
+}
+
+void ScenarioMenu::OnSkip() {
+    if (!Engine) return;
+    auto& m = Engine->UiManager();
+    m.skip(m.skip() == SkipMode::Off ? SkipMode::ReadOnly : SkipMode::Off);
+}
+
+void ScenarioMenu::OnSpeed() {
+    if (!Engine) return;
+    float now = Engine->UiManager().textSpeed();
+    std::size_t n = std::size(kSpeeds), at = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (kSpeeds[i].charsPerSecond == now) at = i;
+    }
+    Engine->SetTextSpeed(kSpeeds[(at + 1) % n].charsPerSecond);
+}
+
+void ScenarioMenu::LateUpdate() {
+    if (!Engine) return;
+    auto& m = Engine->UiManager();
+    if (AutoMark) AutoMark->color(m.autoMode() ? kLit : kUnlit);
+    if (SkipMark) SkipMark->color(m.skip() != SkipMode::Off ? kLit : kUnlit);
+    if (SpeedValue) {
+        const char* name = "";
+        for (const auto& s : kSpeeds) {
+            if (s.charsPerSecond == m.textSpeed()) name = s.name;
+        }
+        if (SpeedValue->text() != name) SpeedValue->text(name);
+    }
+}
+
+// --- stage -----------------------------------------------------------------------------------
+
+void StageView::Start() {
+    if (!Engine) return;
+    engine::Ref<StageView> self(this);
+    listener_ = Engine->AddStageListener([self](const StageCommand& c) {
+        if (self) self.Get()->Apply(c);
+    });
+}
+
+void StageView::OnDestroy() {
+    if (Engine && listener_) Engine->RemoveStageListener(listener_);
+    listener_ = 0;
+}
+
+engine::GameObject* StageView::CharacterObject(const std::string& id) const {
+    auto it = characters_.find(id);
+    return it == characters_.end() ? nullptr : it->second.Get();
+}
+
+std::shared_ptr<engine::Texture2D> StageView::Picture(int kind, const std::string& name) {
+    const ScenarioPack* pack = Engine ? Engine->pack() : nullptr;
+    auto path = pack ? pack->FindResource(static_cast<ResourceKind>(kind), name) : std::nullopt;
+    if (!path) {
+        engine::Debug::LogError("[StageView] no picture " + name + " in the scenario pack");
+        return nullptr;
+    }
+    if (auto it = pictures_.find(path->string()); it != pictures_.end()) return it->second;
+    auto bytes = ReadFile(*path);
+    auto size = bytes ? PictureSize(*bytes) : std::nullopt;
+    if (!size || size->first <= 0 || size->second <= 0 || size->first > kMaxPictureSide ||
+        size->second > kMaxPictureSide) {
+        engine::Debug::LogError("[StageView] picture " + path->string() + " refused: not a PNG or JPEG of at most " +
+                                std::to_string(kMaxPictureSide) + " pixels a side");
+        return nullptr;
+    }
+    auto texture = engine::Texture2D::Decode(*bytes, name);
+    if (!texture) engine::Debug::LogError("[StageView] picture " + path->string() + " could not be decoded");
+    pictures_[path->string()] = texture;
+    return texture;
+}
+
+std::shared_ptr<engine::AudioClip> StageView::Clip(int kind, const std::string& name) {
+    const ScenarioPack* pack = Engine ? Engine->pack() : nullptr;
+    auto path = pack ? pack->FindResource(static_cast<ResourceKind>(kind), name) : std::nullopt;
+    if (!path) {
+        engine::Debug::LogError("[StageView] no sound " + name + " in the scenario pack");
+        return nullptr;
+    }
+    if (auto it = clips_.find(path->string()); it != clips_.end()) return it->second;
+    auto bytes = ReadFile(*path);
+    if (!bytes) return nullptr;
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = name;
+    clip->path = path->string();
+    clip->bytes = std::make_shared<const std::string>(std::move(*bytes));
+    clips_[path->string()] = clip;
+    return clip;
+}
+
+void StageView::StartFade(ui::Image* image, float from, float to, float seconds, bool destroyAtEnd) {
+    std::erase_if(fades_, [image](const Fade& f) { return f.image.Get() == image; });
+    bool skipping = Engine && Engine->UiManager().skip() != SkipMode::Off;
+    if (seconds <= 0 || skipping) {
+        ui::Color c = image->color();
+        c.a = to;
+        image->color(c);
+        if (destroyAtEnd) engine::Object::Destroy(image->gameObject());
+        return;
+    }
+    ui::Color c = image->color();
+    c.a = from;
+    image->color(c);
+    fades_.push_back({image, from, to, seconds, 0, destroyAtEnd});
+}
+
+void StageView::Apply(const StageCommand& c) {
+    switch (c.kind) {
+        case StageCommand::Kind::Background: {
+            if (!Background) return;
+            auto texture = c.picture.empty() ? nullptr : Picture(static_cast<int>(ResourceKind::Background), c.picture);
+            Background->sprite(ui::Sprite::Create(texture));
+            Background->color(texture ? ui::Color::white() : ui::Color::black());
+            if (texture) StartFade(Background.Get(), 0, 1, c.fade, false);
+            break;
+        }
+        case StageCommand::Kind::Show: {
+            if (!Characters) return;
+            auto texture = Picture(static_cast<int>(ResourceKind::Character), c.picture);
+            GameObject* go = CharacterObject(c.id);
+            bool fresh = !go;
+            if (fresh) {
+                go = GameObject::Create(c.id, Characters.Get());
+                go->AddComponent<ui::RectTransform>();
+                go->AddComponent<ui::Image>()->raycastTarget(false);
+                characters_[c.id] = go;
+            }
+            auto* image = go->GetComponent<ui::Image>();
+            image->sprite(ui::Sprite::Create(texture));
+            float aspect = texture ? static_cast<float>(texture->width()) / static_cast<float>(texture->height()) : 0.5f;
+            auto* rt = go->GetComponent<ui::RectTransform>();
+            // Standing on the line above the message window, centred on its place.
+            rt->anchorMin({c.x, 0});
+            rt->anchorMax({c.x, 0});
+            rt->pivot({0.5f, 1.0f});
+            rt->sizeDelta({kCharacterHeight * aspect, kCharacterHeight});
+            rt->anchoredPosition({0, 800});
+            if (fresh) StartFade(image, 0, 1, c.fade, false);
+            break;
+        }
+        case StageCommand::Kind::Hide: {
+            std::vector<std::string> ids;
+            if (c.id.empty()) {
+                for (const auto& [id, ref] : characters_) ids.push_back(id);
+            } else {
+                ids.push_back(c.id);
+            }
+            for (const auto& id : ids) {
+                if (GameObject* go = CharacterObject(id)) StartFade(go->GetComponent<ui::Image>(), 1, 0, c.fade, true);
+                characters_.erase(id);
+            }
+            break;
+        }
+        case StageCommand::Kind::Music: {
+            if (!Music) return;
+            if (c.picture.empty()) {
+                if (c.fade > 0 && Music->isPlaying()) {
+                    musicFade_ = VolumeFade{Music->volume(), 0, c.fade, 0, true};
+                } else {
+                    Music->Stop();
+                }
+                break;
+            }
+            auto clip = Clip(static_cast<int>(ResourceKind::Music), c.picture);
+            if (!clip) break;
+            Music->clip(clip);
+            Music->loop(c.loop);
+            Music->volume(c.fade > 0 ? 0.0f : 1.0f);
+            Music->Play();
+            if (c.fade > 0) musicFade_ = VolumeFade{0, 1, c.fade, 0, false};
+            else musicFade_.reset();
+            break;
+        }
+        case StageCommand::Kind::Sound: {
+            if (!Sound) return;
+            if (auto clip = Clip(static_cast<int>(ResourceKind::Sound), c.picture)) Sound->PlayOneShot(clip);
+            break;
+        }
+    }
+}
+
+void StageView::Update() {
+    float dt = engine::Time::deltaTime();
+    for (auto& f : fades_) {
+        f.elapsed += dt;
+        if (!f.image) continue;
+        float t = std::min(1.0f, f.elapsed / f.duration);
+        ui::Color c = f.image->color();
+        c.a = f.from + (f.to - f.from) * t;
+        f.image->color(c);
+        if (t >= 1 && f.destroyAtEnd) engine::Object::Destroy(f.image->gameObject());
+    }
+    std::erase_if(fades_, [](const Fade& f) { return !f.image || f.elapsed >= f.duration; });
+    if (musicFade_ && Music) {
+        musicFade_->elapsed += dt;
+        float t = std::min(1.0f, musicFade_->elapsed / musicFade_->duration);
+        Music->volume(musicFade_->from + (musicFade_->to - musicFade_->from) * t);
+        if (t >= 1) {
+            if (musicFade_->stopAtEnd) Music->Stop();
+            musicFade_.reset();
+        }
+    }
+}
+
+// --- the builder -----------------------------------------------------------------------------
+
+ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int sortingOrder) {
+    ScenarioUi out;
+    engine::Ref<ScenarioEngine> eng(&engineRef);
+    GameObject* root = GameObject::Create(kCanvasName, parent);
+    out.canvas = root->AddComponent<ui::Canvas>();
+    out.canvas->sortingOrder(sortingOrder);
+
+    // Stage, at the back.
+    GameObject* stageObject = MakeStretch("Stage", root);
+    out.stage = stageObject->AddComponent<StageView>();
+    out.stage->Engine = eng;
+    auto* bg = MakeStretch("Background", stageObject)->AddComponent<ui::Image>();
+    bg->color(ui::Color::black());
+    bg->raycastTarget(false);
+    out.stage->Background = bg;
+    out.stage->Characters = MakeStretch("Characters", stageObject);
+    out.stage->Music = GameObject::Create("Music", stageObject)->AddComponent<ui::AudioSource>();
+    out.stage->Sound = GameObject::Create("Sound", stageObject)->AddComponent<ui::AudioSource>();
+
+    // The story screen.
+    GameObject* main = MakeStretch("MainGame", root);
+    out.mainGame = main->AddComponent<MainGameView>();
+    out.mainGame->Engine = eng;
+
+    // The window's component stays on the always-active story screen: it hides and shows the
+    // panel, which would stop its own updates if it lived there.
+    GameObject* windowObject = MakeRect("MessageWindow", main, 20, 820, 600, 290);
+    out.message = main->AddComponent<MessageWindow>();
+    out.message->Engine = eng;
+    out.message->Panel = windowObject;
+    auto* panel = windowObject->AddComponent<ui::Image>();
+    panel->color(kPanel);
+    auto* tap = windowObject->AddComponent<ui::Button>();
+    tap->targetGraphic = panel;
+    engine::Ref<MessageWindow> window(out.message);
+    tap->onClick.AddListener([window] {
+        if (window) window->OnTap();
+    });
+    GameObject* namePlate = MakeRect("NamePlate", windowObject, 0, -56, 240, 52);
+    namePlate->AddComponent<ui::Image>()->color(kButton);
+    out.message->NamePlate = namePlate;
+    out.message->NameText = MakeLabel("Name", namePlate, "", 28);
+    GameObject* body = MakeRect("Body", windowObject, 24, 20, 552, 230);
+    out.message->BodyText = MakeLabel("Text", body, "", 30, ui::TextAnchor::UpperLeft);
+    GameObject* next = MakeRect("Next", windowObject, 560, 250, 30, 30);
+    MakeLabel("Text", next, MessageWindow::kNextMark, 24);
+    out.message->NextMark = next;
+    windowObject->SetActive(false);
+
+    GameObject* choices = MakeRect("Choices", main, 70, 260, 500, 480);
+    out.choices = choices->AddComponent<ChoiceView>();
+    out.choices->Engine = eng;
+    auto* layout = choices->AddComponent<ui::VerticalLayoutGroup>();
+    layout->spacing(24);
+    layout->childAlignment(ui::TextAnchor::MiddleCenter);
+    layout->childForceExpandHeight(false);
+    out.choices->Container = choices;
+
+    GameObject* backlogObject = MakeStretch("Backlog", root);
+    out.backlog = backlogObject->AddComponent<BacklogView>();
+    out.backlog->Engine = eng;
+    backlogObject->AddComponent<ui::Image>()->color(kPanel);
+    MakeLabel("Title", MakeRect("Title", backlogObject, 20, 20, 600, 60), BacklogView::kTitle, 34);
+    GameObject* viewport = MakeRect("Viewport", backlogObject, 40, 100, 560, 940);
+    viewport->AddComponent<ui::RectMask2D>();
+    viewport->AddComponent<ui::Image>()->color({0, 0, 0, 0.3f});
+    auto* scroll = viewport->AddComponent<ui::ScrollRect>();
+    scroll->horizontal(false);
+    GameObject* content = GameObject::Create("Content", viewport);
+    auto* contentRect = content->AddComponent<ui::RectTransform>();
+    contentRect->anchorMin({0, 0});
+    contentRect->anchorMax({1, 0});
+    contentRect->pivot({0.5f, 0});
+    contentRect->sizeDelta({0, 0});
+    auto* rows = content->AddComponent<ui::VerticalLayoutGroup>();
+    rows->spacing(8);
+    rows->padding({8, 8, 8, 8});
+    rows->childForceExpandHeight(false);
+    content->AddComponent<ui::ContentSizeFitter>()->verticalFit(ui::FitMode::PreferredSize);
+    scroll->content(contentRect);
+    scroll->viewport(viewport->GetComponent<ui::RectTransform>());
+    out.backlog->Scroll = scroll;
+    out.backlog->Content = content;
+    engine::Ref<BacklogView> backlogRef(out.backlog);
+    MakeButton("Close", backlogObject, 480, 1056, 140, 60, BacklogView::kClose, [backlogRef] {
+        if (backlogRef) backlogRef->Close();
+    });
+    backlogObject->SetActive(false);
+
+    GameObject* menuObject = MakeRect("Menu", main, 0, 0, 640, 90);
+    out.menu = menuObject->AddComponent<ScenarioMenu>();
+    out.menu->Engine = eng;
+    out.menu->Backlog = out.backlog;
+    engine::Ref<ScenarioMenu> menu(out.menu);
+    auto call = [menu](void (ScenarioMenu::*f)()) {
+        return [menu, f] {
+            if (menu) (menu.Get()->*f)();
+        };
+    };
+    MakeButton("Speed", menuObject, 20, 20, 150, 54, ScenarioMenu::kSpeed, call(&ScenarioMenu::OnSpeed));
+    out.menu->SpeedValue = MakeLabel("SpeedValue", MakeRect("SpeedValue", menuObject, 176, 20, 90, 54), "", 26);
+    MakeButton("Backlog", menuObject, 330, 20, 90, 54, ScenarioMenu::kBacklog, call(&ScenarioMenu::OnBacklog));
+    auto* autoButton = MakeButton("Auto", menuObject, 430, 20, 90, 54, ScenarioMenu::kAuto, call(&ScenarioMenu::OnAuto));
+    auto* skipButton = MakeButton("Skip", menuObject, 530, 20, 90, 54, ScenarioMenu::kSkip, call(&ScenarioMenu::OnSkip));
+    out.menu->AutoMark = MakeRect("Mark", autoButton->gameObject(), 0, 50, 90, 4)->AddComponent<ui::Image>();
+    out.menu->SkipMark = MakeRect("Mark", skipButton->gameObject(), 0, 50, 90, 4)->AddComponent<ui::Image>();
+    main->SetActive(false);
+
+    // Title and loading screens, over the story.
+    GameObject* titleObject = MakeStretch("Title", root);
+    out.title = titleObject->AddComponent<TitleView>();
+    titleObject->AddComponent<ui::Image>()->color(ui::Color::black());
+
+    GameObject* loadingObject = MakeStretch("Loading", root);
+    out.loading = loadingObject->AddComponent<LoadingView>();
+    loadingObject->AddComponent<ui::Image>()->color({0, 0, 0, 0.7f});
+    MakeLabel("Text", MakeRect("Label", loadingObject, 120, 540, 400, 60), kLoadingText, 32);
+    loadingObject->SetActive(false);
+    return out;
+}
+
+}  // namespace scenario
