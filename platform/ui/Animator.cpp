@@ -122,7 +122,7 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
     engine::Debug::LogWarning("Animator.GotoState: State could not be found");
 }
 
-void Animator::Enter(int layer, int state, float seconds) {
+void Animator::Enter(int layer, int state, double seconds) {
     layers_[static_cast<std::size_t>(layer)] = LayerState{state, seconds};
 }
 
@@ -178,7 +178,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
     info.fullPathHash = StringToHash(FullPath(L, *st));
     info.shortNameHash = StringToHash(st->name);
     info.length = len;
-    info.normalizedTime = layers_[static_cast<std::size_t>(layer)].time / len;
+    info.normalizedTime = static_cast<float>(layers_[static_cast<std::size_t>(layer)].time / len);
     info.speed = st->speed;
     info.loop = st->loop;
     return info;
@@ -225,7 +225,7 @@ bool Animator::TryTransitions(int layer) {
     const AnimatorState* current = StateOf(layer);
     if (!current) return false;
     const LayerState& ls = layers_[static_cast<std::size_t>(layer)];
-    float normalized = ls.time / LengthOf(*current);
+    double normalized = ls.time / LengthOf(*current);
     auto attempt = [&](const AnimatorTransition& t, bool anyState) {
         int dest = -1;
         for (std::size_t i = 0; i < L.states.size(); ++i) {
@@ -248,12 +248,12 @@ bool Animator::TryTransitions(int layer) {
     return false;
 }
 
-void Animator::FireEvents(const AnimatorState& s, float from, float to) {
+void Animator::FireEvents(const AnimatorState& s, double from, double to) {
     if (s.events.empty() || to <= from) return;
-    const float len = LengthOf(s);
+    const double len = LengthOf(s);
     std::vector<const AnimationEvent*> due;
     for (const AnimationEvent& e : s.events) {
-        auto passes = [&](float t) { return (t > from || (from == 0 && t == 0)) && t <= to; };
+        auto passes = [&](double t) { return (t > from || (from == 0 && t == 0)) && t <= to; };
         if (!s.loop) {
             if (passes(e.time)) due.push_back(&e);
             continue;
@@ -262,7 +262,7 @@ void Animator::FireEvents(const AnimatorState& s, float from, float to) {
         long first = static_cast<long>(std::floor(from / len));
         long last = static_cast<long>(std::floor(to / len));
         for (long k = first; k <= last && k - first < 1000; ++k) {
-            if (passes(static_cast<float>(k) * len + e.time)) due.push_back(&e);
+            if (passes(static_cast<double>(k) * len + e.time)) due.push_back(&e);
         }
     }
     for (const AnimationEvent* e : due) gameObject()->SendMessage(e->functionName, e->argument);
@@ -278,9 +278,9 @@ engine::GameObject* Animator::TrackTarget(const std::string& path) {
     return go;
 }
 
-void Animator::Apply(const AnimatorState& s, float seconds) {
-    const float len = LengthOf(s);
-    float t = s.loop ? std::fmod(seconds, len) : std::min(seconds, len);
+void Animator::Apply(const AnimatorState& s, double seconds) {
+    const double len = LengthOf(s);
+    float t = static_cast<float>(s.loop ? std::fmod(seconds, len) : std::min(seconds, len));
     for (const AnimationTrack& track : s.tracks) {
         if (track.keys.empty()) continue;
         engine::GameObject* target = TrackTarget(track.path);
@@ -316,8 +316,8 @@ void Animator::Advance(float deltaTime) {
     for (std::size_t l = 0; l < layers_.size(); ++l) {
         const AnimatorState* st = StateOf(static_cast<int>(l));
         if (!st) continue;
-        float from = layers_[l].time;
-        layers_[l].time += deltaTime * speed_ * st->speed;
+        double from = layers_[l].time;
+        layers_[l].time += static_cast<double>(deltaTime) * speed_ * st->speed;
         FireEvents(*st, from, layers_[l].time);
         if (!controller_ || l >= layers_.size()) return;  // an event handler replaced the controller
         TryTransitions(static_cast<int>(l));

@@ -66,8 +66,8 @@ public:
 
 private:
     struct LayerState {
-        int state = -1;  // index into the layer's states
-        float time = 0;  // seconds in the state
+        int state = -1;   // index into the layer's states
+        double time = 0;  // seconds in the state; double so that 15 frames of 1/60 s make 0.25 s
     };
     struct ParamValue {
         AnimatorParameterType type;
@@ -81,9 +81,9 @@ private:
     bool ConditionsHold(const std::vector<AnimatorCondition>& conditions) const;
     void ConsumeTriggers(const std::vector<AnimatorCondition>& conditions);
     bool TryTransitions(int layer);
-    void Enter(int layer, int state, float seconds);
-    void FireEvents(const AnimatorState& s, float from, float to);
-    void Apply(const AnimatorState& s, float seconds);
+    void Enter(int layer, int state, double seconds);
+    void FireEvents(const AnimatorState& s, double from, double to);
+    void Apply(const AnimatorState& s, double seconds);
     ParamValue* Param(const std::string& name, AnimatorParameterType expected, bool warn);
     const ParamValue* Param(const std::string& name, AnimatorParameterType expected) const;
     engine::GameObject* TrackTarget(const std::string& path);

@@ -25,7 +25,7 @@ namespace ui {
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
 struct AnimatorParameter {
-    std::string name;
+    std::string name{};
     AnimatorParameterType type = AnimatorParameterType::Bool;
     float defaultFloat = 0;
     int defaultInt = 0;
@@ -36,18 +36,18 @@ enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 
 // If/IfNot test a bool or a trigger; the others compare an int or float with the threshold.
 struct AnimatorCondition {
-    std::string parameter;
+    std::string parameter{};
     ConditionMode mode = ConditionMode::If;
     float threshold = 0;
 };
 
 struct AnimatorTransition {
-    std::string destination;
+    std::string destination{};
     // With exit time, the transition waits until the state's normalised time reaches exitTime
     // (and its conditions hold). A transition with neither exit time nor conditions fires at once.
     bool hasExitTime = false;
     float exitTime = 1;
-    std::vector<AnimatorCondition> conditions;
+    std::vector<AnimatorCondition> conditions{};
     // Any-state transitions only: may it restart the state that is already playing?
     bool canTransitionToSelf = false;
 };
@@ -72,35 +72,35 @@ struct Keyframe {
 
 struct AnimationTrack {
     // Object path below the animator's object ("" for the object itself), as Transform::Find reads it.
-    std::string path;
+    std::string path{};
     TrackProperty property = TrackProperty::Alpha;
-    std::vector<Keyframe> keys;  // in time order; sampled linearly
+    std::vector<Keyframe> keys{};  // in time order; sampled linearly
 };
 
 // Sends `functionName` (with `argument`) to the animator's object when the state's time passes
 // `time` seconds, as GameObject::SendMessage does.
 struct AnimationEvent {
     float time = 0;
-    std::string functionName;
-    std::string argument;
+    std::string functionName{};
+    std::string argument{};
 };
 
 struct AnimatorState {
-    std::string name;
+    std::string name{};
     float length = 1;
     bool loop = false;
     float speed = 1;
-    std::vector<AnimationTrack> tracks;
-    std::vector<AnimationEvent> events;
-    std::vector<AnimatorTransition> transitions;
+    std::vector<AnimationTrack> tracks{};
+    std::vector<AnimationEvent> events{};
+    std::vector<AnimatorTransition> transitions{};
 };
 
 struct AnimatorLayer {
-    std::string name;
+    std::string name{};
     // A deque: references from AddState stay valid as more states are added.
-    std::deque<AnimatorState> states;
-    std::string defaultState;  // empty: the first state
-    std::vector<AnimatorTransition> anyStateTransitions;
+    std::deque<AnimatorState> states{};
+    std::string defaultState{};  // empty: the first state
+    std::vector<AnimatorTransition> anyStateTransitions{};
 
     AnimatorState& AddState(std::string stateName, float length, bool loop = false);
     AnimatorState* FindState(const std::string& stateName);
@@ -109,8 +109,8 @@ struct AnimatorLayer {
 
 class AnimatorController {
 public:
-    std::deque<AnimatorLayer> layers;
-    std::deque<AnimatorParameter> parameters;
+    std::deque<AnimatorLayer> layers{};
+    std::deque<AnimatorParameter> parameters{};
 
     AnimatorLayer& AddLayer(std::string name);
     AnimatorParameter& AddParameter(std::string name, AnimatorParameterType type);

@@ -1,0 +1,166 @@
+#include "platform/ui/Animator.h"
+
+#include "UiTestSupport.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/CanvasGroup.h"
+
+using engine::GameObject;
+using ui::Animator;
+using ui::AnimatorController;
+using ui::ConditionMode;
+using ui::Keyframe;
+using ui::TrackProperty;
+
+namespace {
+
+// The popup of the answer window: Idle, opened by "Taped", then Check_yes or Check_no by "Answer".
+std::shared_ptr<AnimatorController> PopupController() {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddParameter("Taped", ui::AnimatorParameterType::Trigger);
+    c->AddParameter("Answer", ui::AnimatorParameterType::Int);
+    c->AddParameter("createDialog", ui::AnimatorParameterType::Bool);
+    auto& layer = c->AddLayer("Base Layer");
+    auto& idle = layer.AddState("Idle", 1.0f, true);
+    auto& open = layer.AddState("Open", 0.5f);
+    layer.AddState("Check_yes", 0.5f);
+    auto& no = layer.AddState("Check_no", 0.25f);
+    idle.transitions.push_back({.destination = "Open", .conditions = {{"Taped", ConditionMode::If}}});
+    open.transitions.push_back({.destination = "Check_yes", .conditions = {{"Answer", ConditionMode::Equals, 1}}});
+    open.transitions.push_back({.destination = "Check_no", .conditions = {{"Answer", ConditionMode::Equals, 2}}});
+    no.transitions.push_back({.destination = "Idle", .hasExitTime = true, .exitTime = 1.0f});
+    open.tracks.push_back({"", TrackProperty::Scale, {Keyframe::Scale(0, 0), Keyframe::Scale(0.5f, 1)}});
+    return c;
+}
+
+class AnimatorTest : public uitest::UiTest {
+protected:
+    GameObject* go = MakeRect("Popup", MakeCanvas(), 0, 0, 100, 100);
+    Animator* animator = go->AddComponent<Animator>();
+
+    bool In(const std::string& state) const { return animator->GetCurrentAnimatorStateInfo(0).IsName(state); }
+    float Normalized() const { return animator->GetCurrentAnimatorStateInfo(0).normalizedTime; }
+};
+
+TEST_F(AnimatorTest, NormalizedTimeCountsPassesWithoutWrapping) {
+    animator->runtimeAnimatorController(PopupController());
+    runtime.RunFrames(150);  // 2.5 s in the looping 1 s Idle state
+    EXPECT_TRUE(In("Idle"));
+    EXPECT_NEAR(Normalized(), 2.5f, 1e-3f);
+
+    animator->Play("Check_yes", 0, 0);
+    runtime.RunFrames(60);  // 1 s in a 0.5 s state that does not loop
+    EXPECT_NEAR(Normalized(), 2.0f, 1e-3f);
+    auto info = animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(info.fullPathHash, Animator::StringToHash("Base Layer.Check_yes"));
+    EXPECT_EQ(info.shortNameHash, Animator::StringToHash("Check_yes"));
+    EXPECT_FLOAT_EQ(info.length, 0.5f);
+}
+
+TEST_F(AnimatorTest, ParametersDriveTransitionsAndTriggersAreUsedUp) {
+    animator->runtimeAnimatorController(PopupController());
+    animator->SetInteger("Answer", 0);
+    animator->SetTrigger("Taped");
+    runtime.Step();
+    EXPECT_TRUE(In("Open"));
+
+    animator->SetInteger("Answer", 2);
+    runtime.Step();
+    EXPECT_TRUE(In("Check_no"));
+    runtime.RunFrames(14);
+    EXPECT_TRUE(In("Check_no"));
+    runtime.Step();  // 15 frames of 1/60 s: one full pass of 0.25 s
+    EXPECT_TRUE(In("Idle"));
+    // The trigger was spent by the first transition: Idle stays.
+    runtime.RunFrames(5);
+    EXPECT_TRUE(In("Idle"));
+}
+
+TEST_F(AnimatorTest, PlayByHashKeepsARunningStateUnlessAStartTimeIsGiven) {
+    animator->runtimeAnimatorController(PopupController());
+    animator->Play(Animator::StringToHash("Check_yes"));
+    EXPECT_TRUE(In("Check_yes"));  // at once, before any frame
+    runtime.RunFrames(15);
+    animator->Play(Animator::StringToHash("Base Layer.Check_yes"));
+    EXPECT_NEAR(Normalized(), 0.5f, 1e-3f);
+    animator->Play("Check_yes", 0, 0.0f);
+    EXPECT_FLOAT_EQ(Normalized(), 0);
+
+    engine::LogCapture log;
+    animator->Play("Nowhere");
+    animator->SetBool("Missing", true);
+    EXPECT_TRUE(In("Check_yes"));
+    EXPECT_EQ(log.Texts(engine::LogLevel::Warning),
+              (std::vector<std::string>{"Animator.GotoState: State could not be found",
+                                        "Parameter 'Missing' does not exist."}));
+}
+
+TEST_F(AnimatorTest, TracksMoveTheirTargetsAndAdvanceWithScaledTime) {
+    auto c = std::make_shared<AnimatorController>();
+    auto& s = c->AddLayer("Base Layer").AddState("Location", 1.0f);
+    auto* label = MakeImage("Label", go, 0, 0, 10, 10);
+    go->AddComponent<ui::CanvasGroup>();
+    s.tracks.push_back({"", TrackProperty::Alpha, {Keyframe::Alpha(0, 0), Keyframe::Alpha(1, 1)}});
+    s.tracks.push_back({"Label", TrackProperty::Position, {Keyframe::Position(0, 0, 100), Keyframe::Position(1, 0, 0)}});
+    s.tracks.push_back({"Label", TrackProperty::Color, {Keyframe::Rgba(0, ui::Color::black()), Keyframe::Rgba(1, ui::Color::white())}});
+    s.tracks.push_back({"Label", TrackProperty::Alpha, {Keyframe::Alpha(0, 0.25f)}});
+    animator->runtimeAnimatorController(c);
+
+    engine::Time::timeScale(0.5f);
+    runtime.RunFrames(60);  // one real second is half a second of game time
+    EXPECT_NEAR(Normalized(), 0.5f, 1e-3f);
+    EXPECT_NEAR(go->GetComponent<ui::CanvasGroup>()->alpha(), 0.5f, 1e-3f);
+    EXPECT_NEAR(label->rectTransform()->anchoredPosition().y, 50, 1e-2f);
+    // Later tracks of the same target win: the alpha track after the colour one.
+    EXPECT_NEAR(label->color().r, 0.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(label->color().a, 0.25f);
+
+    engine::Time::timeScale(1);
+    runtime.RunFrames(60);
+    EXPECT_FLOAT_EQ(go->GetComponent<ui::CanvasGroup>()->alpha(), 1);  // held at the last key
+}
+
+class EventSink : public engine::Component {
+public:
+    std::vector<std::string> calls;
+    void Awake() override {
+        RegisterMessageHandler("AnswerJump", [this](const std::string& a) { calls.push_back("AnswerJump:" + a); });
+    }
+};
+
+TEST_F(AnimatorTest, EventsReachTheObjectOncePerPass) {
+    auto c = std::make_shared<AnimatorController>();
+    auto& s = c->AddLayer("Base Layer").AddState("Blink", 0.5f, true);
+    s.events.push_back({0.25f, "AnswerJump", "x"});
+    auto* sink = go->AddComponent<EventSink>();
+    animator->runtimeAnimatorController(c);
+    runtime.RunFrames(60);  // two passes
+    EXPECT_EQ(sink->calls, (std::vector<std::string>{"AnswerJump:x", "AnswerJump:x"}));
+}
+
+TEST_F(AnimatorTest, AnObjectActivatedAgainStartsOver) {
+    animator->runtimeAnimatorController(PopupController());
+    animator->SetTrigger("Taped");
+    runtime.RunFrames(10);
+    EXPECT_TRUE(In("Open"));
+    go->SetActive(false);
+    runtime.RunFrames(10);  // an inactive animator does not advance
+    go->SetActive(true);
+    EXPECT_TRUE(In("Idle"));
+    EXPECT_FLOAT_EQ(Normalized(), 0);
+}
+
+TEST_F(AnimatorTest, AnyStateTransitionsLeaveFromWhereverTheLayerIs) {
+    auto c = PopupController();
+    c->layers[0].anyStateTransitions.push_back(
+        {.destination = "Idle", .conditions = {{"createDialog", ConditionMode::If}}});
+    animator->runtimeAnimatorController(c);
+    animator->Play("Check_yes");
+    animator->SetBool("createDialog", true);
+    runtime.Step();
+    EXPECT_TRUE(In("Idle"));
+    runtime.RunFrames(3);  // no restart of Idle while the bool stays on
+    EXPECT_NEAR(Normalized(), 3.0f / 60.0f, 1e-4f);
+}
+
+}  // namespace

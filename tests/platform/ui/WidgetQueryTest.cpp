@@ -1,0 +1,111 @@
+#include "platform/ui/WidgetQuery.h"
+
+#include "UiTestSupport.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Toggle.h"
+
+using engine::GameObject;
+using ui::WidgetQuery;
+
+namespace {
+
+class WidgetQueryTest : public uitest::UiTest {
+protected:
+    GameObject* canvas = MakeCanvas();
+
+    ui::Text* Label(const std::string& name, GameObject* parent, float x, float y, const std::string& text) {
+        auto* t = MakeRect(name, parent, x, y, 200, 40)->AddComponent<ui::Text>();
+        t->text(text);
+        return t;
+    }
+    static std::vector<std::string> Paths(const std::vector<ui::VisibleText>& texts) {
+        std::vector<std::string> out;
+        for (const auto& t : texts) out.push_back(t.path + "=" + t.text);
+        return out;
+    }
+};
+
+TEST_F(WidgetQueryTest, VisibleTextsAreThoseAPlayerCouldRead) {
+    auto* panel = MakeRect("Panel", canvas, 0, 0, 640, 1136);
+    Label("Label", panel, 10, 10, "要结束正在进行的章节，\n返回标题界面吗？");
+    Label("Empty", panel, 10, 60, "");
+    Label("Inactive", panel, 10, 110, "gone")->gameObject()->SetActive(false);
+    Label("Disabled", panel, 10, 160, "off")->enabled(false);
+    Label("Outside", panel, 700, 10, "beyond the right edge");
+    auto* faded = MakeRect("Faded", panel, 0, 0, 640, 1136);
+    faded->AddComponent<ui::CanvasGroup>()->alpha(0);
+    Label("Invisible", faded, 10, 210, "transparent");
+    Label("Edge", panel, 600, 500, "partly inside");
+
+    EXPECT_EQ(Paths(WidgetQuery::VisibleTexts()),
+              (std::vector<std::string>{"Canvas/Panel/Label=要结束正在进行的章节，\n返回标题界面吗？",
+                                        "Canvas/Panel/Edge=partly inside"}));
+    auto found = WidgetQuery::FindTextContaining("返回标题");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->path, "Canvas/Panel/Label");
+    EXPECT_TRUE(WidgetQuery::FindText("Canvas/Panel/Edge"));
+    EXPECT_FALSE(WidgetQuery::FindText("transparent"));
+}
+
+TEST_F(WidgetQueryTest, ControlsComeWithTheirCaptionAndState) {
+    MakeButton("Yes", canvas, 0, 0, 100, 50, "是");
+    MakeButton("Locked", canvas, 0, 100, 100, 50, "锁")->interactable(false);
+    auto* group = MakeRect("Tabs", canvas, 0, 200, 640, 50);
+    group->AddComponent<ui::CanvasGroup>()->interactable(false);
+    MakeButton("InLockedGroup", group, 0, 0, 100, 50, "x");
+    auto* own = MakeRect("Own", canvas, 0, 300, 100, 50);
+    own->AddComponent<ui::Text>()->text("OK");
+    own->AddComponent<ui::Button>();
+    auto* tab = MakeRect("Tab", canvas, 200, 0, 100, 50);
+    tab->AddComponent<ui::Image>();
+    auto* toggle = tab->AddComponent<ui::Toggle>();
+    toggle->isOn(true);
+
+    auto controls = WidgetQuery::VisibleControls();
+    ASSERT_EQ(controls.size(), 3u);
+    EXPECT_EQ(controls[0].path, "Canvas/Yes");
+    EXPECT_EQ(controls[0].caption, "是");
+    EXPECT_TRUE(controls[0].reachable);
+    uitest::ExpectRect(controls[0].rect, {0, 0, 100, 50});
+    EXPECT_EQ(controls[1].caption, "OK");
+    EXPECT_EQ(controls[2].kind, ui::ControlKind::Toggle);
+    EXPECT_TRUE(controls[2].isOn);
+    EXPECT_EQ(controls[2].caption, "");
+}
+
+TEST_F(WidgetQueryTest, ClickingByCaptionGoesThroughTheRealDispatch) {
+    int yes = 0, no = 0;
+    MakeButton("Yes", canvas, 0, 0, 100, 50, "是")->onClick.AddListener([&] { ++yes; });
+    MakeButton("No", canvas, 200, 0, 100, 50, "否")->onClick.AddListener([&] { ++no; });
+    EXPECT_TRUE(WidgetQuery::ClickControl("是"));
+    EXPECT_TRUE(WidgetQuery::ClickControl("Canvas/No"));
+    EXPECT_FALSE(WidgetQuery::ClickControl("取消"));
+    runtime.RunFrames(4);
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(no, 1);
+}
+
+TEST_F(WidgetQueryTest, AControlUnderAnOverlayIsListedAsUnreachableAndTheOverlayTakesTheClick) {
+    int under = 0, dialogYes = 0;
+    MakeButton("Start", canvas, 0, 0, 200, 100, "是")->onClick.AddListener([&] { ++under; });
+    auto* popup = MakeCanvas("Dialog", 1);
+    MakeImage("Filter", popup, 0, 0, 640, 1136);
+    MakeButton("Yes", popup, 300, 500, 100, 50, "是")->onClick.AddListener([&] { ++dialogYes; });
+
+    auto controls = WidgetQuery::VisibleControls();
+    ASSERT_EQ(controls.size(), 2u);
+    EXPECT_FALSE(controls[0].reachable);
+    EXPECT_TRUE(controls[1].reachable);
+    // Two with the same caption: the one a player can reach wins.
+    auto found = WidgetQuery::FindControlByCaption("是");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->path, "Dialog/Yes");
+
+    WidgetQuery::Click(controls[0]);  // lands on the filter
+    WidgetQuery::ClickAt({350, 525});
+    runtime.RunFrames(4);
+    EXPECT_EQ(under, 0);
+    EXPECT_EQ(dialogYes, 1);
+}
+
+}  // namespace
