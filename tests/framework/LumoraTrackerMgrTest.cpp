@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "framework/LMCoreUtils.h"
@@ -92,10 +94,13 @@ TEST_F(LumoraTrackerMgrTest, APluginAlreadyOnTheObjectIsTheOneUsed) {
 
 TEST_F(LumoraTrackerMgrTest, OnAndroidTheShippedSettingsFileLoads) {
     engine::Application::platform(engine::RuntimePlatform::Android);
-    const char* source = std::getenv("VELMIRA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    // The source tree from the environment, else from where this file sits (tests/framework/).
+    const char* env = std::getenv("VELMIRA_SOURCE_DIR");
+    std::filesystem::path source = env ? std::filesystem::path(env)
+                                       : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    ASSERT_TRUE(std::filesystem::exists(source / "assets" / "AppAssets" / "TapdbConf.json")) << source;
     auto previousRoot = engine::Resources::AssetRoot();
-    engine::Resources::SetAssetRoot(std::filesystem::path(source) / "assets");
+    engine::Resources::SetAssetRoot(source / "assets");
     engine::LogCapture log;
 
     std::string channel = LumoraTrackerMgr::Instance().GetChannelID();  // through the desktop bridge
