@@ -66,13 +66,23 @@ std::vector<VisibleText> WidgetQuery::VisibleTexts() {
 }
 
 std::vector<VisibleControl> WidgetQuery::VisibleControls() {
+    LayoutRebuilder::RebuildAll();
+    std::vector<DrawItem> items;
+    DrawList::Build(items, true);
     std::vector<VisibleControl> out;
-    std::map<const Selectable*, bool> seen;
-    for (const DrawItem& item : VisibleItems()) {
+    std::map<const Selectable*, std::size_t> index;  // position in `out`
+    for (const DrawItem& item : items) {
+        bool inside = !Rect::Intersect(item.rect, item.clip).empty();
+        bool shows = inside && item.alpha > 0;
+        bool catches = inside && item.graphic->raycastTarget() && item.blocksRaycasts;
+        if (!shows && !catches) continue;
         Selectable* control = ControlAbove(item.graphic->gameObject());
-        if (!control || seen[control]) continue;
-        seen[control] = true;
-        if (!control->IsInteractable()) continue;
+        if (!control || !control->IsInteractable()) continue;
+        if (auto it = index.find(control); it != index.end()) {
+            out[it->second].visible = out[it->second].visible || shows;
+            continue;
+        }
+        index[control] = out.size();
         VisibleControl v;
         auto* toggle = dynamic_cast<Toggle*>(control);
         v.kind = toggle ? ControlKind::Toggle : ControlKind::Button;
@@ -81,6 +91,7 @@ std::vector<VisibleControl> WidgetQuery::VisibleControls() {
         v.caption = CaptionOf(*control->gameObject());
         v.rect = RectTransform::PlacementOf(*control->gameObject()).world();
         v.reachable = EventSystem::ClickTargetAt(v.rect.center()) == control->gameObject();
+        v.visible = shows;
         v.widget = engine::Ref<engine::Component>(control);
         out.push_back(std::move(v));
     }

@@ -42,6 +42,8 @@ struct VisibleControl {
     bool isOn = false;  // toggles only
     // A press at the centre would reach this control (nothing else on top catches it there).
     bool reachable = false;
+    // Something of it is drawn; false for a transparent tap target.
+    bool visible = true;
     engine::Ref<engine::Component> widget;
 };
 
@@ -50,8 +52,9 @@ public:
     // Texts that show: active in the hierarchy, enabled, effective alpha above 0, not empty and
     // at least partly inside the canvas (and their clip).
     static std::vector<VisibleText> VisibleTexts();
-    // Buttons and toggles that show (effective alpha above 0, inside the canvas) and can be used
-    // (interactable, and no CanvasGroup above forbids it).
+    // Buttons and toggles a player could press: usable (interactable, and no CanvasGroup above
+    // forbids it) with something of them inside the canvas that shows (effective alpha above 0)
+    // or catches presses (a transparent tap target over a message window, `visible` false).
     static std::vector<VisibleControl> VisibleControls();
 
     // By exact caption; several matches prefer the top-most reachable one, then the top-most.

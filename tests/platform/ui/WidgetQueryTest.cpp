@@ -66,6 +66,7 @@ TEST_F(WidgetQueryTest, ControlsComeWithTheirCaptionAndState) {
     EXPECT_EQ(controls[0].path, "Canvas/Yes");
     EXPECT_EQ(controls[0].caption, "是");
     EXPECT_TRUE(controls[0].reachable);
+    EXPECT_TRUE(controls[0].visible);
     uitest::ExpectRect(controls[0].rect, {0, 0, 100, 50});
     EXPECT_EQ(controls[1].caption, "OK");
     EXPECT_EQ(controls[2].kind, ui::ControlKind::Toggle);
@@ -106,6 +107,24 @@ TEST_F(WidgetQueryTest, AControlUnderAnOverlayIsListedAsUnreachableAndTheOverlay
     runtime.RunFrames(4);
     EXPECT_EQ(under, 0);
     EXPECT_EQ(dialogYes, 1);
+}
+
+TEST_F(WidgetQueryTest, ATransparentTapTargetIsListedAsPressableButNotVisible) {
+    int taps = 0;
+    auto* target = MakeButton("MessageWindowButton", canvas, 0, 800, 640, 300);
+    target->GetComponent<ui::Image>()->color({1, 1, 1, 0});
+    target->onClick.AddListener([&] { ++taps; });
+    auto* ghost = MakeButton("Ghost", canvas, 0, 0, 100, 100);
+    ghost->GetComponent<ui::Image>()->color({1, 1, 1, 0});
+    ghost->GetComponent<ui::Image>()->raycastTarget(false);  // neither shows nor catches presses
+
+    auto controls = WidgetQuery::VisibleControls();
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_FALSE(controls[0].visible);
+    EXPECT_TRUE(controls[0].reachable);
+    EXPECT_TRUE(WidgetQuery::ClickControl("Canvas/MessageWindowButton"));
+    runtime.RunFrames(2);
+    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace
