@@ -11,6 +11,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/WidgetQuery.h"
 
 namespace app {
@@ -181,7 +182,7 @@ int HeadlessDriver::Execute(const std::string& line, std::string& message) {
             return kMalformed;
         }
         ui::WidgetQuery::ClickAt({static_cast<float>(x), static_cast<float>(y)});
-        runtime_.Step();
+        RunUntilInputHandled();
         return kOk;
     }
     if (cmd == "expect" || cmd == "expect-not") {
@@ -303,9 +304,17 @@ int HeadlessDriver::Tap(const std::string& target, std::string& message) {
         return kFailed;
     }
     ui::WidgetQuery::Click(matches[0]);
-    runtime_.Step();  // the click is dispatched in the next frame
+    RunUntilInputHandled();
     message = "tapped @" + matches[0].path;
     return kOk;
+}
+
+void HeadlessDriver::RunUntilInputHandled() {
+    // The press and the release reach the game in frames of their own, as a finger's would.
+    for (int guard = 0; guard < 8; ++guard) {
+        runtime_.Step();
+        if (ui::Input::queuedCount() == 0) return;
+    }
 }
 
 bool HeadlessDriver::AnyTextContains(const std::string& fragment) const {

@@ -35,6 +35,7 @@ public:
 
 private:
     int Tap(const std::string& target, std::string& message);
+    void RunUntilInputHandled();
     bool AnyTextContains(const std::string& fragment) const;
     std::string Dump() const;
 
