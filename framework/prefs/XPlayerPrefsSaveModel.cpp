@@ -301,14 +301,16 @@ private:
         return WrongType();
     }
 
+    // Bodies we wrote list each pool in map order, so the end is the right place nearly always
+    // and the insert costs one comparison; a body in another order still lands correctly.
     void CommitEntry() {
         switch (pool_) {
-            case PoolKind::Str: str_.insert_or_assign(entryKey_, UString(key_, strValue_)); break;
-            case PoolKind::Float: float_.insert_or_assign(entryKey_, UFloat(key_, floatValue_)); break;
-            case PoolKind::Int: int_.insert_or_assign(entryKey_, UInteger(key_, numberValue_)); break;
-            case PoolKind::Bool: bool_.insert_or_assign(entryKey_, UBoolean(key_, boolValue_)); break;
-            case PoolKind::Vector2: vector2_.insert_or_assign(entryKey_, UVector2(key_, {x_, y_})); break;
-            case PoolKind::Vector3: vector3_.insert_or_assign(entryKey_, UVector3(key_, {x_, y_, z_})); break;
+            case PoolKind::Str: str_.insert_or_assign(str_.end(), std::move(entryKey_), UString(std::move(key_), std::move(strValue_))); break;
+            case PoolKind::Float: float_.insert_or_assign(float_.end(), std::move(entryKey_), UFloat(std::move(key_), floatValue_)); break;
+            case PoolKind::Int: int_.insert_or_assign(int_.end(), std::move(entryKey_), UInteger(std::move(key_), numberValue_)); break;
+            case PoolKind::Bool: bool_.insert_or_assign(bool_.end(), std::move(entryKey_), UBoolean(std::move(key_), boolValue_)); break;
+            case PoolKind::Vector2: vector2_.insert_or_assign(vector2_.end(), std::move(entryKey_), UVector2(std::move(key_), {x_, y_})); break;
+            case PoolKind::Vector3: vector3_.insert_or_assign(vector3_.end(), std::move(entryKey_), UVector3(std::move(key_), {x_, y_, z_})); break;
             case PoolKind::None: break;
         }
     }
