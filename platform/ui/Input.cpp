@@ -156,8 +156,8 @@ bool Input::anyKeyDown() {
     return false;
 }
 
-// Applies one event; false when it would be a second edge of the same button, key or finger in
-// this frame and must wait for the next one.
+// Applies one event; false when it must wait for the next frame: a second press (or release) of
+// the same button or key in this frame, or any second change of the same finger.
 bool Input::Apply(const InputEvent& e) {
     State& s = S();
     Vector2 pos = Canvas::ScreenToDesign(e.position);
@@ -173,7 +173,8 @@ bool Input::Apply(const InputEvent& e) {
             if (!ValidButton(e.button)) return true;
             bool down = e.type == InputEventType::MouseDown;
             if (s.buttons[e.button] != down) {
-                if (s.buttonEdges[e.button].any()) return false;
+                const Edges& edges = s.buttonEdges[e.button];
+                if (down ? edges.down : edges.up) return false;
                 s.buttons[e.button] = down;
                 (down ? s.buttonEdges[e.button].down : s.buttonEdges[e.button].up) = true;
             }
@@ -186,7 +187,7 @@ bool Input::Apply(const InputEvent& e) {
             int k = KeyIndex(e.key);
             bool down = e.type == InputEventType::KeyDown;
             if (s.keys[k] != down) {
-                if (s.keyEdges[k].any()) return false;
+                if (down ? s.keyEdges[k].down : s.keyEdges[k].up) return false;
                 s.keys[k] = down;
                 (down ? s.keyEdges[k].down : s.keyEdges[k].up) = true;
             }
@@ -203,7 +204,7 @@ bool Input::Apply(const InputEvent& e) {
                 return false;  // lifted this frame; the new press waits
             }
             bool becomesPrimary = s.primaryFinger < 0;
-            if (becomesPrimary && s.buttonEdges[0].any()) return false;
+            if (becomesPrimary && s.buttonEdges[0].down) return false;
             s.touches.push_back(Touch{e.fingerId, pos, {0, 0}, TouchPhase::Began});
             s.touchEdges.push_back(e.fingerId);
             if (becomesPrimary) {
@@ -229,7 +230,7 @@ bool Input::Apply(const InputEvent& e) {
             Touch* t = FindTouch(e.fingerId);
             if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) return true;
             bool primary = e.fingerId == s.primaryFinger;
-            if (TouchEdged(e.fingerId) || (primary && s.buttonEdges[0].any())) return false;
+            if (TouchEdged(e.fingerId) || (primary && s.buttonEdges[0].up)) return false;
             t->position = pos;
             t->phase = TouchPhase::Ended;
             s.touchEdges.push_back(e.fingerId);

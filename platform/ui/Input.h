@@ -3,10 +3,11 @@
 //
 // Events are queued at any time (main thread) and applied at the start of the pointer-dispatch
 // phase of the next frame, in order. Edge flags (GetMouseButtonDown/Up, GetKeyDown/Up, touch
-// phases Began/Ended) hold for exactly that one frame. A button, key or finger gets at most one
-// press and one release edge per frame: an event that would be a second edge of the same one in
-// the same frame waits, with everything queued after it, for the next frame. So a press and
-// release queued together (a tap from a script) read as "down" in one frame and "up" in the next.
+// phases Began/Ended) hold for exactly that one frame. A button or key gets at most one press and
+// one release per frame, a finger one change of phase (a touch is never Began and Ended at once):
+// an event beyond that waits, with everything queued after it, for the next frame. So a mouse
+// click queued as press and release (a tap from a script) is one frame with both edges and is
+// dispatched as a click in that frame; a double click takes two frames; a finger's tap, two.
 //
 // Touches also drive mouse button 0 and the mouse position (the first finger down), as phones do,
 // so code that polls the mouse works on both.

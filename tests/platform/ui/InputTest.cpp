@@ -29,13 +29,15 @@ protected:
     Poller* poller = engine::GameObject::Create("Poller")->AddComponent<Poller>();
 };
 
-TEST_F(InputTest, EdgesHoldForOneFrameAndATapIsSplitOverTwo) {
+TEST_F(InputTest, EdgesHoldForOneFrameAndASecondPressWaitsForTheNext) {
     Input::QueueKeyDown(KeyCode::Space);
     Input::QueueMouseDown({10, 10});
     Input::QueueMouseUp({10, 10});
-    Input::QueueKeyUp(KeyCode::Space);  // queued after the release, so it waits behind it
+    Input::QueueMouseDown({10, 10});  // a second press: this and what follows wait a frame
+    Input::QueueMouseUp({10, 10});
+    Input::QueueKeyUp(KeyCode::Space);
     runtime.RunFrames(3);
-    EXPECT_EQ(poller->seen, (std::vector<std::string>{"down held space ", "up ", ""}));
+    EXPECT_EQ(poller->seen, (std::vector<std::string>{"down up space ", "down up ", ""}));
     EXPECT_FALSE(Input::GetKey(KeyCode::Space));
 }
 
@@ -47,8 +49,19 @@ TEST_F(InputTest, AHeldButtonReadsHeldUntilReleased) {
     Input::QueueKeyUp(KeyCode::Escape);
     Input::QueueKeyDown(KeyCode::Escape);
     runtime.RunFrames(4);
-    EXPECT_EQ(poller->seen, (std::vector<std::string>{"down held ", "held ", "up escape ", "", "escape ", ""}));
+    EXPECT_EQ(poller->seen, (std::vector<std::string>{"down held ", "held ", "up escape ", "escape ", "", ""}));
     EXPECT_EQ(Input::queuedCount(), 0u);
+}
+
+TEST_F(InputTest, AFingersTapTakesTwoFrames) {
+    Input::QueueTouchDown(0, {10, 10});
+    Input::QueueTouchUp(0, {10, 10});
+    runtime.Step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    runtime.Step();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(poller->seen, (std::vector<std::string>{"down held ", "up "}));
 }
 
 TEST_F(InputTest, PositionsAreReadInDesignCoordinates) {

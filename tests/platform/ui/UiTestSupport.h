@@ -68,12 +68,12 @@ protected:
         return button;
     }
 
-    // A press and release at a design point, dispatched by the next two frames.
+    // A mouse press and release at a design point: one frame, dispatched as a click in it.
     void Tap(float x, float y) {
         engine::Vector2 screen = ui::Canvas::DesignToScreen({x, y});
         ui::Input::QueueMouseDown(screen);
         ui::Input::QueueMouseUp(screen);
-        runtime.RunFrames(2);
+        runtime.Step();
     }
 };
 
