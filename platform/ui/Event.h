@@ -49,12 +49,13 @@ public:
     int listenerCount() const { return static_cast<int>(state_->entries.size()); }
 
     void Invoke(Args... args) const {
-        auto snapshot = state_->entries;  // ids and listeners as they stand now
+        auto state = state_;            // kept alive even if a listener drops the event's owner
+        auto snapshot = state->entries;  // ids and listeners as they stand now
         for (const auto& entry : snapshot) {
-            bool stillThere = std::any_of(state_->entries.begin(), state_->entries.end(),
+            bool stillThere = std::any_of(state->entries.begin(), state->entries.end(),
                                           [&](const Entry& e) { return e.id == entry.id; });
             if (!stillThere) continue;
-            engine::Runtime::Guarded(state_->name + " listener", [&] { (*entry.listener)(args...); });
+            engine::Runtime::Guarded(state->name + " listener", [&] { (*entry.listener)(args...); });
         }
     }
 
