@@ -310,6 +310,48 @@ TEST_F(XPlayerPrefsSaveModelTest, UnparsableBodyIsLoggedAndKeepsThePools) {
     }
 }
 
+TEST_F(XPlayerPrefsSaveModelTest, MangledBodiesEitherReadOrFailCleanly) {
+    // A body with a CRC that matches can still be anything: cut it at every byte and spoil every
+    // byte in a few ways; each result must read or be refused with the reader's own error.
+    XPlayerPrefsSaveModel source;
+    source.SetString("s", "玩家\n");
+    source.SetFloat("f", -1.5e-3f);
+    source.SetInt("i", -42);
+    source.SetBool("b", true);
+    source.SetVector2("v2", {1, 2});
+    source.SetVector3("v3", {1, 2, 3});
+    const std::string body = source.Serialize();
+    auto reads = [](const std::string& text) {
+        try {
+            XPlayerPrefsSaveModel::FromJson(text);
+            return true;
+        } catch (const std::runtime_error&) {
+            return false;
+        } catch (...) {
+            ADD_FAILURE() << "unexpected exception for " << text;
+            return false;
+        }
+    };
+    for (std::size_t n = 0; n < body.size(); ++n) {
+        EXPECT_FALSE(reads(body.substr(0, n))) << n;  // no cut of an object is a whole document
+    }
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        for (char c : {'{', '}', '"', '\\', ':', ',', '[', '0', 'n', '\xFF', '\0'}) {
+            std::string v = body;
+            v[i] = c;
+            reads(v);
+        }
+    }
+    // And through the file: the load never throws and keeps the pools when the body is refused.
+    XPlayerPrefsSaveModel model;
+    model.SetInt("kept", 1);
+    for (std::size_t n = 0; n < body.size(); n += 7) {
+        WriteFile(File(), FrameOf(body.substr(0, n)));
+        EXPECT_NO_THROW(model.LoadFromData(dir.files(), kName));
+        EXPECT_EQ(model.GetInt("kept", 0), 1);
+    }
+}
+
 TEST_F(XPlayerPrefsSaveModelTest, UnreadableFileIsLogged) {
     std::filesystem::create_directories(File());  // a directory where the file should be
     XPlayerPrefsSaveModel model;
