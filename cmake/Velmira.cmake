@@ -33,6 +33,6 @@ function(velmira_test name)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmira_test_main velmira_warnings)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VELMIRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    # The shared main sets the environment the tests need (dummy SDL drivers, VELMIRA_SOURCE_DIR).
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()

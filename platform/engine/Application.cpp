@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Debug.h"
@@ -106,9 +107,11 @@ bool Application::OpenURL(const std::string& url) {
         Debug::LogError("OpenURL: could not start xdg-open for " + url);
         return false;
     }
-    // Reap it without blocking the frame for long; xdg-open hands over to the browser quickly.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // Reap it off the main thread so it neither blocks the frame nor stays behind as a zombie.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
     return true;
 }
 
