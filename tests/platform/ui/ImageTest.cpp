@@ -1,0 +1,45 @@
+#include "platform/ui/Image.h"
+
+#include "UiTestSupport.h"
+#include "platform/ui/RawImage.h"
+
+using uitest::ExpectRect;
+
+namespace {
+
+class ImageTest : public uitest::UiTest {
+protected:
+    std::shared_ptr<engine::Texture2D> texture = std::make_shared<engine::Texture2D>(200, 100);
+};
+
+TEST_F(ImageTest, NativeSizeIsThePicturesPixelSizeEvenFromStretchedAnchors) {
+    auto* canvas = MakeCanvas();
+    auto* image = MakeImage("Title", canvas, 0, 0, 10, 10);
+    image->rectTransform()->SetStretch(20, 20, 20, 20);
+    image->SetNativeSize();  // no sprite: nothing changes
+    ExpectRect(image->rectTransform()->GetWorldRect(), {20, 20, 600, 1096});
+
+    image->sprite(ui::Sprite::Create(texture, {50, 0, 120, 80}));
+    image->SetNativeSize();
+    ui::Rect r = image->rectTransform()->GetWorldRect();
+    EXPECT_FLOAT_EQ(r.width, 120);
+    EXPECT_FLOAT_EQ(r.height, 80);
+
+    auto* raw = MakeRect("Picture", canvas, 0, 0, 10, 10)->AddComponent<ui::RawImage>();
+    raw->texture(texture);
+    raw->uvRect({0, 0, 0.5f, 1});
+    raw->SetNativeSize();
+    EXPECT_FLOAT_EQ(raw->rectTransform()->GetWorldRect().width, 100);
+    EXPECT_FLOAT_EQ(raw->rectTransform()->GetWorldRect().height, 100);
+}
+
+TEST_F(ImageTest, ASpriteRectangleIsKeptInsideItsTexture) {
+    auto partly = ui::Sprite::Create(texture, {150, 50, 100, 100});
+    ASSERT_TRUE(partly);
+    EXPECT_EQ(partly->rect(), (ui::Rect{150, 50, 50, 50}));
+    EXPECT_EQ(ui::Sprite::Create(texture, {300, 0, 10, 10}), nullptr);
+    EXPECT_EQ(ui::Sprite::Create(nullptr), nullptr);
+    EXPECT_EQ(ui::Sprite::Create(texture)->rect(), (ui::Rect{0, 0, 200, 100}));
+}
+
+}  // namespace
