@@ -84,7 +84,7 @@ private:
     }
 
     bool IsOp(std::string_view op) const { return tok_.kind == Tok::Op && tok_.text == op; }
-    void Emit(Expression::Op op) { out_.steps_.push_back({op, Value(), {}}); }
+    void Emit(Expression::Op op) { out_.steps_.emplace_back(op); }
 
     bool Fail(std::string message) {
         if (error_.empty()) error_ = std::move(message);
@@ -166,18 +166,18 @@ private:
     bool ParsePrimary() {
         switch (tok_.kind) {
             case Tok::Number:
-                out_.steps_.push_back({Expression::Op::Push, Value(tok_.number), {}});
+                out_.steps_.emplace_back(Expression::Op::Push, Value(tok_.number));
                 Advance();
                 return true;
             case Tok::Text:
-                out_.steps_.push_back({Expression::Op::Push, Value(tok_.value), {}});
+                out_.steps_.emplace_back(Expression::Op::Push, Value(tok_.value));
                 Advance();
                 return true;
             case Tok::Name:
                 if (tok_.text == "true" || tok_.text == "false") {
-                    out_.steps_.push_back({Expression::Op::Push, Value(tok_.text == "true"), {}});
+                    out_.steps_.emplace_back(Expression::Op::Push, Value(tok_.text == "true"));
                 } else {
-                    out_.steps_.push_back({Expression::Op::Load, Value(), std::string(tok_.text)});
+                    out_.steps_.emplace_back(Expression::Op::Load, std::string(tok_.text));
                 }
                 Advance();
                 return true;

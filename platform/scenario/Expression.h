@@ -29,6 +29,9 @@ public:
 private:
     enum class Op { Push, Load, Neg, Not, Add, Sub, Mul, Div, Eq, Ne, Lt, Le, Gt, Ge, And, Or };
     struct Step {
+        explicit Step(Op o) : op(o) {}
+        Step(Op o, Value v) : op(o), value(std::move(v)) {}
+        Step(Op o, std::string n) : op(o), name(std::move(n)) {}
         Op op;
         Value value;       // Push
         std::string name;  // Load

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "platform/scenario/Lexer.h"
 #include "platform/scenario/ParameterStore.h"
@@ -116,11 +117,10 @@ private:
             return Error(l.line, "label name '" + std::string(name) + "' has a space in it");
         }
         Script& s = result_.script;
-        for (const auto& existing : s.labels) {
-            if (existing.name == name) {
-                return Error(l.line, "duplicate label *" + std::string(name) + " (first at line " +
-                                         std::to_string(existing.line) + ")");
-            }
+        auto [it, fresh] = labelLines_.emplace(std::string(name), l.line);
+        if (!fresh) {
+            return Error(l.line, "duplicate label *" + std::string(name) + " (first at line " +
+                                     std::to_string(it->second) + ")");
         }
         s.labels.push_back({std::string(name), s.statements.size(), l.line, 0});
     }
@@ -445,6 +445,7 @@ private:
     LexedLine current_;
     std::uint64_t blockHash_ = kFnvOffset;
     std::optional<ChoiceStmt> pendingChoice_;
+    std::unordered_map<std::string, int> labelLines_;
 };
 
 }  // namespace

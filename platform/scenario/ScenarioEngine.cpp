@@ -270,15 +270,17 @@ void ScenarioEngine::Deliver(bool first) {
     }
     bool ok = true;
     if (first) {
-        for (auto& [component, receiver] : receivers) {
-            ok = engine::Runtime::Guarded(component->TypeName() + ".OnDoCommand",
+        for (auto& entry : receivers) {
+            SendMessageReceiver* receiver = entry.second;
+            ok = engine::Runtime::Guarded(entry.first->TypeName() + ".OnDoCommand",
                                           [&] { receiver->OnDoCommand(*command); }) && ok;
         }
     }
     // The receiver may have started the scenario elsewhere; this command is then done with.
     if (pending_ != command) return;
-    for (auto& [component, receiver] : receivers) {
-        ok = engine::Runtime::Guarded(component->TypeName() + ".OnWait", [&] { receiver->OnWait(*command); }) && ok;
+    for (auto& entry : receivers) {
+        SendMessageReceiver* receiver = entry.second;
+        ok = engine::Runtime::Guarded(entry.first->TypeName() + ".OnWait", [&] { receiver->OnWait(*command); }) && ok;
     }
     if (!ok) {
         engine::Debug::LogError("[Scenario] send-message command " + command->name +
@@ -290,7 +292,10 @@ void ScenarioEngine::Deliver(bool first) {
 
 void ScenarioEngine::ChangeStage(const StageCommand& command) {
     auto listeners = stageListeners_;
-    for (auto& [id, fn] : listeners) engine::Runtime::Guarded("ScenarioEngine stage listener", [&] { fn(command); });
+    for (auto& entry : listeners) {
+        auto& fn = entry.second;
+        engine::Runtime::Guarded("ScenarioEngine stage listener", [&] { fn(command); });
+    }
 }
 
 void ScenarioEngine::BeginWait(float seconds) {
@@ -311,7 +316,8 @@ void ScenarioEngine::ScenarioEnded() {
         reader_.Save(ReaderData::DefaultPath(DataDir()));
     }
     auto listeners = endListeners_;
-    for (auto& [id, fn] : listeners) {
+    for (auto& entry : listeners) {
+        auto& fn = entry.second;
         engine::Runtime::Guarded("OnEndScenario", [&] { fn(*this); });
     }
 }
