@@ -1,0 +1,99 @@
+#pragma once
+// Draws the game: attached to a runtime, it draws every frame in the render phase (the cameras'
+// pre-cull hooks first, then their clears, then every canvas) and shows the frame at the end of
+// the frame, after the end-of-frame routines, so a routine waiting for the end of the frame can
+// still capture what was drawn.
+//
+//   auto renderer = render::Renderer::Offscreen();   // or Windowed()
+//   renderer->Attach(runtime);
+//   runtime.Step();
+//   renderer->SaveScreenshot("title.png", error);
+//
+// The renderer also sets ui::Screen to its output size, so layout and pointer mapping follow the
+// window as it is resized.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Texture2D.h"
+#include "platform/render/CanvasPainter.h"
+#include "platform/render/FontLocator.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/WindowTarget.h"
+#include "platform/ui/DrawList.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace render {
+
+class Renderer {
+public:
+    // An off-screen software surface (no display needed). Throws std::runtime_error when no font
+    // for the game's texts is installed.
+    static std::unique_ptr<Renderer> Offscreen(int width = 640, int height = 1136);
+    // The game window. Throws std::runtime_error when it cannot open or no font is installed.
+    static std::unique_ptr<Renderer> Windowed();
+    static std::unique_ptr<Renderer> Windowed(const WindowTarget::Options& options);
+
+    Renderer(std::unique_ptr<RenderTarget> target, FontLocator::Face font);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Hooks into the runtime's frame and becomes the current renderer (the one ScreenCapture
+    // reads). Attaching again moves it to another runtime.
+    void Attach(engine::Runtime& runtime);
+    void Detach();
+    // The renderer attached to a runtime last, or nullptr.
+    static Renderer* Current();
+
+    // With false, frames are drawn only when a capture asks for one (headless runs that take a
+    // screenshot now and then need not pay for drawing every frame). True by default.
+    void drawEveryFrame(bool value) { drawEveryFrame_ = value; }
+    bool drawEveryFrame() const { return drawEveryFrame_; }
+
+    // One frame as the render phase draws it.
+    void DrawFrame();
+    void Present();
+
+    // The last drawn frame as an opaque RGBA picture (drawn now when there is none to read).
+    std::shared_ptr<engine::Texture2D> Capture();
+    // Capture() written as JPEG (".jpg", ".jpeg") or PNG (anything else).
+    bool SaveScreenshot(const std::string& path, std::string& error);
+
+    // Sets ui::Screen to the output size (drawing does it too; the window loop calls it on a
+    // resize so that input queued right after maps with the new size).
+    void SyncScreenSize();
+
+    // Another off-screen size (an off-screen renderer only; a window is resized by its user).
+    void ResizeOffscreen(int width, int height);
+
+    RenderTarget& target() { return *target_; }
+    WindowTarget* window() { return window_; }
+    CanvasPainter& painter() { return *painter_; }
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+
+private:
+    void ClearForCameras();
+
+    std::unique_ptr<RenderTarget> target_;
+    WindowTarget* window_ = nullptr;
+    OffscreenTarget* offscreen_ = nullptr;
+    FontLocator::Face font_;
+    std::unique_ptr<CanvasPainter> painter_;
+    std::vector<ui::DrawItem> items_;
+    engine::Runtime* runtime_ = nullptr;
+    int renderHook_ = 0;
+    int presentHook_ = 0;
+    bool drawEveryFrame_ = true;
+    bool unpresented_ = false;  // drawn since the last Present
+    std::uint64_t framesDrawn_ = 0;
+    std::vector<std::uint8_t> readback_;
+};
+
+}  // namespace render

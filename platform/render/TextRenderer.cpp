@@ -1,0 +1,231 @@
+#include "platform/render/TextRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/render/TextLayout.h"
+#include "platform/render/Utf8.h"
+
+namespace render {
+
+namespace {
+
+// Blocks not drawn for this many frames (about ten seconds) are let go even under budget.
+constexpr std::uint64_t kStaleFrames = 600;
+
+int StyleFlags(ui::FontStyle style) {
+    switch (style) {
+        case ui::FontStyle::Bold: return TTF_STYLE_BOLD;
+        case ui::FontStyle::Italic: return TTF_STYLE_ITALIC;
+        case ui::FontStyle::BoldAndItalic: return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
+        case ui::FontStyle::Normal: break;
+    }
+    return TTF_STYLE_NORMAL;
+}
+
+}  // namespace
+
+struct TextRenderer::FontEntry {
+    SdlPtr<TTF_Font> font;
+    std::unordered_map<char32_t, int> advances;
+
+    int Advance(char32_t c) {
+        if (auto it = advances.find(c); it != advances.end()) return it->second;
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font.get(), static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) {
+            advance = 0;
+        }
+        advances.emplace(c, advance);
+        return advance;
+    }
+};
+
+std::size_t TextRenderer::KeyHash::Hash(const KeyView& k) {
+    std::size_t h = std::hash<std::string_view>{}(k.text);
+    for (int v : {k.pixelSize, k.style, k.horizontal, k.wrapWidth, k.maxLines, k.spacing}) {
+        h ^= std::hash<int>{}(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    }
+    return h;
+}
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer, FontLocator::Face face, std::size_t budgetBytes)
+    : renderer_(renderer), face_(std::move(face)), budget_(budgetBytes) {
+    if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL2_ttf could not start: ") + TTF_GetError());
+    try {
+        Font(14, ui::FontStyle::Normal);
+    } catch (...) {
+        fonts_.clear();
+        TTF_Quit();
+        throw;
+    }
+}
+
+TextRenderer::~TextRenderer() {
+    cache_.clear();
+    fonts_.clear();
+    TTF_Quit();
+}
+
+TTF_Font* TextRenderer::Font(int pixelSize, ui::FontStyle style) {
+    const auto key = std::make_pair(pixelSize, StyleFlags(style));
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second->font.get();
+    SdlPtr<TTF_Font> font(TTF_OpenFontIndex(face_.path.c_str(), pixelSize, face_.index));
+    if (!font) {
+        throw std::runtime_error("cannot open the font " + face_.path + " (face " + std::to_string(face_.index) +
+                                 "): " + TTF_GetError());
+    }
+    TTF_SetFontStyle(font.get(), key.second);
+    auto entry = std::make_unique<FontEntry>();
+    entry->font = std::move(font);
+    TTF_Font* raw = entry->font.get();
+    fonts_.emplace(key, std::move(entry));
+    return raw;
+}
+
+TextRenderer::Block TextRenderer::Get(const Request& r) {
+    if (r.text.empty() || r.pixelSize < 1) return {};
+    TTF_Font* font = Font(r.pixelSize, r.style);
+    const int lineHeight = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * r.lineSpacing)));
+
+    KeyView key{r.text,
+                r.pixelSize,
+                StyleFlags(r.style),
+                static_cast<int>(std::lround(ui::HorizontalFraction(r.alignment) * 2)),
+                r.horizontalOverflow == ui::HorizontalWrapMode::Wrap ? std::max(1, r.boxWidth) : 0,
+                0,
+                static_cast<int>(std::lround(r.lineSpacing * 1000))};
+    if (r.verticalOverflow == ui::VerticalWrapMode::Truncate) {
+        // The lines that fit the box, but always the first: a box a little short for its font
+        // still shows its text.
+        key.maxLines = std::max(1, r.boxHeight / lineHeight);
+    }
+
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        Entry entry = Render(key, font, lineHeight);
+        ++rendered_;
+        bytes_ += entry.bytes;
+        it = cache_.emplace(Key{std::string(key.text), key.pixelSize, key.style, key.horizontal, key.wrapWidth,
+                                key.maxLines, key.spacing},
+                            std::move(entry))
+                 .first;
+    } else {
+        ++reused_;
+    }
+    Entry& e = it->second;
+    e.lastUsed = frame_;
+    if (!e.texture) return {};
+    Block b;
+    b.texture = e.texture.get();
+    b.width = e.width;
+    b.height = e.height;
+    b.x = static_cast<int>(std::lround((r.boxWidth - e.width) * ui::HorizontalFraction(r.alignment)));
+    b.y = static_cast<int>(std::lround((r.boxHeight - e.height) * ui::VerticalFraction(r.alignment)));
+    return b;
+}
+
+TextRenderer::Entry TextRenderer::Render(const KeyView& key, TTF_Font* ttf, int lineHeight) {
+    FontEntry& font = *fonts_.at({key.pixelSize, key.style});
+    std::vector<TextLayout::Line> lines =
+        TextLayout::BreakLines(key.text, key.wrapWidth, [&font](char32_t c) { return font.Advance(c); });
+    if (key.maxLines > 0 && lines.size() > static_cast<std::size_t>(key.maxLines)) lines.resize(key.maxLines);
+
+    // Each line is shaped by SDL2_ttf; the block keeps only coverage, so lines that overlap (line
+    // spacing below 1) add up instead of darkening each other's edges.
+    std::vector<SurfacePtr> rendered;
+    int width = 0;
+    const SDL_Color white{255, 255, 255, 255};
+    std::string line;
+    for (const auto& l : lines) {
+        line.assign(key.text.substr(l.begin, l.end - l.begin));
+        SurfacePtr s;
+        if (!line.empty()) {
+            s.reset(TTF_RenderUTF8_Blended(ttf, line.c_str(), white));
+            if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+                s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+            }
+        }
+        if (s) width = std::max(width, s->w);
+        rendered.push_back(std::move(s));
+    }
+    const int height = lines.empty() ? 0 : lineHeight * static_cast<int>(lines.size() - 1) + TTF_FontHeight(ttf);
+    Entry entry;
+    if (width <= 0 || height <= 0) return entry;
+
+    SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!block) throw std::runtime_error(std::string("cannot make a text surface: ") + SDL_GetError());
+    auto* dst = static_cast<Uint8*>(block->pixels);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(dst + y * block->pitch);
+        std::fill(row, row + width, 0x00FFFFFFu);
+    }
+    const float hf = static_cast<float>(key.horizontal) * 0.5f;
+    for (std::size_t i = 0; i < rendered.size(); ++i) {
+        const SDL_Surface* s = rendered[i].get();
+        if (!s) continue;
+        const int ox = static_cast<int>(std::lround((width - s->w) * hf));
+        const int oy = static_cast<int>(i) * lineHeight;
+        for (int y = 0; y < s->h; ++y) {
+            const int ty = oy + y;
+            if (ty < 0 || ty >= height) continue;
+            const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            auto* row = reinterpret_cast<Uint32*>(dst + ty * block->pitch);
+            for (int x = 0; x < s->w; ++x) {
+                const Uint32 a = src[x] >> 24;
+                if (a == 0) continue;
+                const Uint32 old = row[ox + x] >> 24;
+                row[ox + x] = (std::min<Uint32>(255, a + old) << 24) | 0x00FFFFFFu;
+            }
+        }
+    }
+
+    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, block.get()));
+    if (!entry.texture) throw std::runtime_error(std::string("cannot make a text texture: ") + SDL_GetError());
+    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
+    entry.width = width;
+    entry.height = height;
+    entry.bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    return entry;
+}
+
+void TextRenderer::EndFrame() {
+    if (bytes_ > budget_) Evict(false);
+    if (frame_ % 60 == 0) Evict(true);
+    ++frame_;
+}
+
+void TextRenderer::Evict(bool onlyStale) {
+    if (onlyStale) {
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            if (it->second.lastUsed + kStaleFrames < frame_) {
+                bytes_ -= it->second.bytes;
+                it = cache_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return;
+    }
+    // Oldest first, never what this frame drew.
+    std::vector<std::pair<std::uint64_t, const Key*>> order;
+    order.reserve(cache_.size());
+    for (const auto& [k, e] : cache_) {
+        if (e.lastUsed < frame_) order.emplace_back(e.lastUsed, &k);
+    }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& candidate : order) {
+        if (bytes_ <= budget_) break;
+        auto it = cache_.find(*candidate.second);
+        bytes_ -= it->second.bytes;
+        cache_.erase(it);
+    }
+}
+
+TextRenderer::Stats TextRenderer::stats() const { return {rendered_, reused_, cache_.size(), bytes_}; }
+
+}  // namespace render

@@ -1,0 +1,128 @@
+#pragma once
+// Turns texts into textures with SDL2_ttf and keeps them: a text drawn again with the same
+// settings costs one hash lookup, so a static screen renders no text at all. Glyphs are rendered
+// white; the colour is applied when the texture is drawn, so a colour fade re-renders nothing.
+//
+// Fonts are opened per pixel size and style, from the one face the game uses.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/render/FontLocator.h"
+#include "platform/render/SdlDeleter.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextAnchor.h"
+
+namespace render {
+
+class TextRenderer {
+public:
+    // What decides the pixels of a text block; sizes in output pixels.
+    struct Request {
+        std::string_view text;
+        int pixelSize = 14;
+        ui::FontStyle style = ui::FontStyle::Normal;
+        ui::TextAnchor alignment = ui::TextAnchor::UpperLeft;
+        ui::HorizontalWrapMode horizontalOverflow = ui::HorizontalWrapMode::Wrap;
+        ui::VerticalWrapMode verticalOverflow = ui::VerticalWrapMode::Truncate;
+        float lineSpacing = 1;
+        int boxWidth = 0;
+        int boxHeight = 0;
+    };
+    // A rendered block: white glyphs with coverage in alpha; (x, y) is its top-left corner
+    // relative to the box's.
+    struct Block {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    struct Stats {
+        std::uint64_t rendered = 0;  // blocks rendered since creation
+        std::uint64_t reused = 0;    // lookups answered from the cache
+        std::size_t cached = 0;      // blocks held now
+        std::size_t bytes = 0;       // their pixel memory
+    };
+
+    // Text textures above this many bytes are dropped, least recently drawn first.
+    static constexpr std::size_t kDefaultBudget = 48u << 20;
+
+    // Throws std::runtime_error when SDL2_ttf cannot start or the face does not open.
+    TextRenderer(SDL_Renderer* renderer, FontLocator::Face face, std::size_t budgetBytes = kDefaultBudget);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // The block for a text, rendered on first use; nothing (no texture) for empty texts or when
+    // no line fits.
+    Block Get(const Request& request);
+    // Ends a frame: blocks over budget are released, oldest first; blocks unused for a long while
+    // too.
+    void EndFrame();
+    Stats stats() const;
+    const FontLocator::Face& face() const { return face_; }
+
+    // The font at a pixel size and style, opened on first use.
+    TTF_Font* Font(int pixelSize, ui::FontStyle style);
+
+private:
+    struct FontEntry;
+    template <class S>
+    struct BasicKey {
+        S text;
+        int pixelSize;
+        int style;
+        int horizontal;  // 0 left, 1 centre, 2 right
+        int wrapWidth;   // 0: no wrapping
+        int maxLines;    // 0: no limit
+        int spacing;     // line spacing in thousandths
+    };
+    using Key = BasicKey<std::string>;
+    using KeyView = BasicKey<std::string_view>;
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const Key& k) const { return Hash(View(k)); }
+        std::size_t operator()(const KeyView& k) const { return Hash(k); }
+        static std::size_t Hash(const KeyView& k);
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return a.pixelSize == b.pixelSize && a.style == b.style && a.horizontal == b.horizontal &&
+                   a.wrapWidth == b.wrapWidth && a.maxLines == b.maxLines && a.spacing == b.spacing &&
+                   std::string_view(a.text) == std::string_view(b.text);
+        }
+    };
+    static KeyView View(const Key& k) {
+        return {k.text, k.pixelSize, k.style, k.horizontal, k.wrapWidth, k.maxLines, k.spacing};
+    }
+    struct Entry {
+        TexturePtr texture;
+        int width = 0, height = 0;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+    };
+
+    Entry Render(const KeyView& key, TTF_Font* font, int lineHeight);
+    void Evict(bool onlyStale);
+
+    SDL_Renderer* renderer_;
+    FontLocator::Face face_;
+    std::size_t budget_;
+    std::map<std::pair<int, int>, std::unique_ptr<FontEntry>> fonts_;
+    std::unordered_map<Key, Entry, KeyHash, KeyEqual> cache_;
+    std::uint64_t frame_ = 1;
+    std::size_t bytes_ = 0;
+    std::uint64_t rendered_ = 0;
+    std::uint64_t reused_ = 0;
+};
+
+}  // namespace render
