@@ -102,6 +102,8 @@ TEST(ParserTest, BadLinesAreReportedWithTheirLineAndLeftOut) {
         {"*a b", "has a space in it"},
         {"@bgm x loop=1", "loop= is true or false"},
         {"@send A \"open", "unclosed quote"},
+        {"@bg ../../secret", "must be a plain name, not a path"},
+        {"@show 林 Character/林", "must be a plain name, not a path"},
     };
     for (const auto& c : cases) {
         std::string text = std::string("开头\n") + c.line + "\n结尾\n";

@@ -189,6 +189,13 @@ TEST_F(ScenarioUiTest, TheOpenTitleViewTakesTheTapsMeantForTheStory) {
     EXPECT_FALSE(Shows("午夜时分"));
     ui_.title->Close();
     TapUntilShown("午夜时分");
+    // Keys turn pages as taps do.
+    for (int i = 0; i < 4 && Shows("午夜时分"); ++i) {
+        ui::Input::QueueKeyDown(ui::KeyCode::Space);
+        ui::Input::QueueKeyUp(ui::KeyCode::Space);
+        runtime_->RunFrames(2);
+    }
+    EXPECT_FALSE(Shows("午夜时分"));
 }
 
 TEST_F(ScenarioUiTest, HistoryListsTheReadPagesAndTheMenuSwitchesModes) {
