@@ -1,0 +1,32 @@
+#pragma once
+// The desktop's Firebase Analytics: its dependencies are always there, and every call is appended
+// as one JSON line (with the wall-clock time) to a file, by default
+// <data dir>/analytics/firebase.jsonl, so that a user can read what would have been sent.
+
+#include <filesystem>
+#include <mutex>
+
+#include "platform/firebase/AnalyticsRecorder.h"
+#include "platform/firebase/TaskThread.h"
+
+namespace firebase {
+
+class JsonLinesAnalyticsClient : public AnalyticsRecorder {
+public:
+    explicit JsonLinesAnalyticsClient(std::filesystem::path file);
+    const std::filesystem::path& file() const { return file_; }
+
+    DependencyStatus CheckDependencies() override { return DependencyStatus::Available; }
+    void FixDependenciesAsync(std::function<void(DependencyStatus)> done) override;
+
+protected:
+    void Record(nlohmann::json record) override;
+
+private:
+    std::filesystem::path file_;
+    std::mutex mutex_;
+    bool failing_ = false;  // logs a failure once, not on every event
+    TaskThread tasks_;      // last: joined before the rest goes
+};
+
+}  // namespace firebase
