@@ -29,7 +29,7 @@ public:
     engine::Ref<ScenarioEngine> Engine;
     engine::Ref<BacklogView> Backlog;
     engine::Ref<ui::Image> AutoMark;   // lit while auto mode is on
-    engine::Ref<ui::Image> SkipMark;   // lit while skipping
+    engine::Ref<ui::Image> SkipMark;   // lit while skipping: one colour for read pages, another for all
     engine::Ref<ui::Text> SpeedValue;  // the current speed's name
 
     void OnBacklog();

@@ -42,6 +42,7 @@ using engine::Vector2;
 constexpr ui::Color kPanel{0.05f, 0.05f, 0.1f, 0.85f};
 constexpr ui::Color kButton{0.15f, 0.15f, 0.25f, 0.9f};
 constexpr ui::Color kLit{0.9f, 0.7f, 0.2f, 1.0f};
+constexpr ui::Color kLitAll{0.9f, 0.3f, 0.2f, 1.0f};
 constexpr ui::Color kUnlit{0.3f, 0.3f, 0.3f, 1.0f};
 constexpr ui::Color kText{0.95f, 0.95f, 0.95f, 1.0f};
 
@@ -228,8 +229,9 @@ void ScenarioMenu::OnAuto() {
 
 void ScenarioMenu::OnSkip() {
     if (!Engine) return;
+    // Off, then read pages only, then everything, then off again.
     auto& m = Engine->UiManager();
-    m.skip(m.skip() == SkipMode::Off ? SkipMode::ReadOnly : SkipMode::Off);
+    m.skip(m.skip() == SkipMode::Off ? SkipMode::ReadOnly : m.skip() == SkipMode::ReadOnly ? SkipMode::All : SkipMode::Off);
 }
 
 void ScenarioMenu::OnSpeed() {
@@ -246,7 +248,7 @@ void ScenarioMenu::LateUpdate() {
     if (!Engine) return;
     auto& m = Engine->UiManager();
     if (AutoMark) AutoMark->color(m.autoMode() ? kLit : kUnlit);
-    if (SkipMark) SkipMark->color(m.skip() != SkipMode::Off ? kLit : kUnlit);
+    if (SkipMark) SkipMark->color(m.skip() == SkipMode::Off ? kUnlit : m.skip() == SkipMode::ReadOnly ? kLit : kLitAll);
     if (SpeedValue) {
         const char* name = "";
         for (const auto& s : kSpeeds) {

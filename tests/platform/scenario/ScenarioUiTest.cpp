@@ -201,6 +201,13 @@ TEST_F(ScenarioUiTest, TheOpenTitleViewTakesTheTapsMeantForTheStory) {
 TEST_F(ScenarioUiTest, HistoryListsTheReadPagesAndTheMenuSwitchesModes) {
     Load();
     ui_.title->Close();
+    ui_.mainGame->Open();
+    // Skip steps through read pages only, everything, and off (nothing playing yet to stop it).
+    const SkipMode cycle[] = {SkipMode::ReadOnly, SkipMode::All, SkipMode::Off};
+    for (SkipMode expected : cycle) {
+        ASSERT_TRUE(Tap(ScenarioMenu::kSkip));
+        EXPECT_EQ(player_->UiManager().skip(), expected);
+    }
     ui_.mainGame->StartGame();
     ReadPast("雨下了整整一夜");
     ASSERT_TRUE(RunUntilShown("你终于来了"));
