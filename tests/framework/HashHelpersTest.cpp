@@ -11,7 +11,9 @@ TEST(HashHelpersTest, TableHoldsAscendingPrimesEndingAtTheLimit) {
     const auto& primes = HashHelpers::primes();
     for (std::size_t i = 0; i < primes.size(); ++i) {
         const std::int32_t p = primes[i];
-        if (i > 0) EXPECT_LT(primes[i - 1], p);
+        if (i > 0) {
+            EXPECT_LT(primes[i - 1], p);
+        }
         for (std::int32_t d = 2; static_cast<std::int64_t>(d) * d <= p; ++d) {
             ASSERT_NE(p % d, 0) << p << " is not prime";
         }
