@@ -30,6 +30,10 @@ bool Interpreter::StartFromBeginning() {
 
 bool Interpreter::StartAtLabel(std::string_view label) {
     stage_ = Stage{};
+    return JumpToLabel(label);
+}
+
+bool Interpreter::JumpToLabel(std::string_view label) {
     auto at = program_.FindLabel(label);
     if (!at) {
         engine::Debug::LogError("[Scenario] label *" + std::string(NormalizeLabel(label)) + " not found");

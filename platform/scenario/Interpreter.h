@@ -29,6 +29,8 @@ public:
     // Each start resets the stage. False (logged, scenario ended) when there is nothing to run.
     bool StartFromBeginning();
     bool StartAtLabel(std::string_view label);
+    // Goes on at a label as a script's jump does: the stage stays as it is.
+    bool JumpToLabel(std::string_view label);
     // Resumes at a saved position: exactly there while the label's statements are unchanged, at
     // the label's start when they changed. False, with `why` set and nothing changed, when the
     // label is gone or the position is out of range.

@@ -94,6 +94,12 @@ bool ScenarioEngine::StartLabel(const std::string& label) {
         LogNotLoaded("StartLabel");
         return false;
     }
+    if (interpreter_.IsRunning()) {
+        Begin();
+        bool jumped = interpreter_.JumpToLabel(label);
+        RunInterpreter();
+        return jumped;
+    }
     Begin();
     params_ = program_.MakeParameters();
     backlog_.Clear();

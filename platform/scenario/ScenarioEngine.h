@@ -51,6 +51,8 @@ public:
 
     // --- starting ---
     bool StartGame();
+    // While a scenario plays this is a jump (parameters, stage and history stay, as the game's
+    // jump to the correct route needs); otherwise a fresh start at the label.
     bool StartLabel(const std::string& label);
     // Reads the automatic save; false when there is none or it is damaged (logged).
     bool ReadAutoSaveData();

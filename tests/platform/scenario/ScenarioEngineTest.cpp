@@ -175,6 +175,24 @@ TEST_F(ScenarioEngineTest, MissingOrBrokenReceiversNeverHoldTheScript) {
     EXPECT_TRUE(log.Contains("chapter.txt:6: no receiver for send-message command Hold; going on"));
 }
 
+TEST_F(ScenarioEngineTest, StartingAtALabelMidStoryKeepsParametersAndStage) {
+    Build("@param 线索 = 0\n@bg 书房\n@set 线索 = 2\n一\n*正解\n线索{线索}。\n");
+    player_->StartGame();
+    runtime_->Step();
+    ASSERT_EQ(player_->state(), RunState::Page);
+    ASSERT_TRUE(player_->StartLabel("*正解"));  // the game's jump to the correct route
+    runtime_->RunFrames(60);
+    EXPECT_EQ(Visible(), "线索2。");
+    EXPECT_EQ(player_->stage().background, "书房");
+    EXPECT_EQ(player_->backlog().entries().size(), 2u);
+
+    player_->Stop();
+    ASSERT_TRUE(player_->StartLabel("正解"));  // nothing playing: a fresh start
+    runtime_->RunFrames(60);
+    EXPECT_EQ(Visible(), "线索0。");
+    EXPECT_EQ(player_->stage().background, "");
+}
+
 TEST_F(ScenarioEngineTest, AMissingLabelEndsTheScenarioWithTheNotification) {
     engine::LogCapture log;
     EXPECT_FALSE(player_->StartLabel("*不存在"));
