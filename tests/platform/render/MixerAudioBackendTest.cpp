@@ -1,0 +1,149 @@
+#include "platform/render/MixerAudioBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/ui/AudioSource.h"
+#include "platform/ui/SilentAudioBackend.h"
+
+namespace {
+
+using render::MixerAudioBackend;
+
+// A mono 16-bit WAV of `seconds` of a quiet square wave.
+std::shared_ptr<engine::AudioClip> Wav(const std::string& name, double seconds) {
+    const int rate = 22050;
+    const auto samples = static_cast<std::uint32_t>(rate * seconds);
+    std::string b;
+    auto u32 = [&b](std::uint32_t v) { for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    auto u16 = [&b](std::uint16_t v) { b += static_cast<char>(v & 0xFF), b += static_cast<char>(v >> 8); };
+    b += "RIFF";
+    u32(36 + samples * 2);
+    b += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    b += "data";
+    u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) u16((i / 50) % 2 ? 1000 : static_cast<std::uint16_t>(-1000));
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = name;
+    clip->bytes = std::make_shared<const std::string>(std::move(b));
+    return clip;
+}
+
+ui::AudioPlayRequest Request(std::shared_ptr<engine::AudioClip> clip, float volume = 1, bool loop = true) {
+    ui::AudioPlayRequest r;
+    r.clip = std::move(clip);
+    r.volume = volume;
+    r.loop = loop;
+    return r;
+}
+
+TEST(MixerAudioBackendTest, VoicesPlayUntilStoppedAtTheirVolume) {
+    MixerAudioBackend mixer;
+    auto clip = Wav("bgm", 2);
+    const int voice = mixer.Play(Request(clip, 0.5f));
+    ASSERT_GT(voice, 0);
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    const int channel = mixer.ChannelOf(voice);
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2);
+    mixer.SetVolume(voice, 1);
+    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME);
+
+    const int second = mixer.Play(Request(clip, 1, false));
+    EXPECT_NE(second, voice);
+    EXPECT_NE(mixer.ChannelOf(second), channel);
+
+    mixer.Stop(voice);
+    EXPECT_FALSE(mixer.IsPlaying(voice));
+    EXPECT_TRUE(mixer.IsPlaying(second));
+    EXPECT_FALSE(mixer.IsPlaying(12345));
+    mixer.SetVolume(12345, 0.1f);  // unknown ids are ignored
+}
+
+TEST(MixerAudioBackendTest, PitchZeroHoldsAVoiceAndPitchOneLetsItGoOn) {
+    MixerAudioBackend mixer;
+    const int voice = mixer.Play(Request(Wav("se", 2)));
+    const int channel = mixer.ChannelOf(voice);
+    mixer.SetPitch(voice, 0);
+    EXPECT_TRUE(mixer.IsPlaying(voice));  // held, not ended
+    EXPECT_EQ(Mix_Paused(channel), 1);
+    mixer.SetPitch(voice, 1);
+    EXPECT_EQ(Mix_Paused(channel), 0);
+
+    mixer.SetPaused(voice, true);
+    EXPECT_FALSE(mixer.IsPlaying(voice));
+    mixer.SetPitch(voice, 1);  // a pitch change does not undo a pause
+    EXPECT_EQ(Mix_Paused(channel), 1);
+    mixer.SetPaused(voice, false);
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    EXPECT_EQ(Mix_Paused(channel), 0);
+
+    ui::AudioPlayRequest held = Request(Wav("held", 1));
+    held.pitch = 0;
+    const int heldVoice = mixer.Play(held);
+    EXPECT_EQ(Mix_Paused(mixer.ChannelOf(heldVoice)), 1);
+}
+
+TEST(MixerAudioBackendTest, MoreVoicesThanChannelsGetChannelsOfTheirOwn) {
+    MixerAudioBackend mixer;
+    auto clip = Wav("rain", 1);
+    std::vector<int> voices;
+    for (int i = 0; i < 40; ++i) voices.push_back(mixer.Play(Request(clip)));
+    std::set<int> channels;
+    for (int v : voices) {
+        ASSERT_GT(v, 0);
+        EXPECT_TRUE(mixer.IsPlaying(v));
+        channels.insert(mixer.ChannelOf(v));
+    }
+    EXPECT_EQ(channels.size(), voices.size());
+}
+
+TEST(MixerAudioBackendTest, AClipThatCannotBeDecodedIsNotPlayedAndSaysSo) {
+    MixerAudioBackend mixer;
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = "broken";
+    clip->bytes = std::make_shared<const std::string>("not a sound at all");
+    engine::LogCapture log;
+    EXPECT_EQ(mixer.Play(Request(clip)), 0);
+    EXPECT_TRUE(log.Contains("broken"));
+    EXPECT_EQ(mixer.Play(Request(nullptr)), 0);
+}
+
+TEST(MixerAudioBackendTest, AudioSourcesPlayThroughTheMixer) {
+    engine::Runtime runtime;
+    auto mixer = std::make_shared<MixerAudioBackend>();
+    ui::AudioBackend::Install(mixer);
+    auto* source = engine::GameObject::Create("Bgm")->AddComponent<ui::AudioSource>();
+    source->clip(Wav("bgm", 2));
+    source->loop(true);
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    source->pitch(0);  // how the game pauses its sound
+    EXPECT_TRUE(source->isPlaying());
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+    ui::AudioBackend::Install(nullptr);
+}
+
+TEST(MixerAudioBackendTest, WithoutAnAudioDeviceTheGameIsSilent) {
+    const std::string before = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    engine::LogCapture log;
+    auto backend = MixerAudioBackend::OpenOrSilent();
+    setenv("SDL_AUDIODRIVER", before.c_str(), 1);
+    EXPECT_NE(dynamic_cast<ui::SilentAudioBackend*>(backend.get()), nullptr);
+    EXPECT_TRUE(log.Contains("plays without sound"));
+
+    auto working = MixerAudioBackend::OpenOrSilent();
+    EXPECT_NE(dynamic_cast<MixerAudioBackend*>(working.get()), nullptr);
+}
+
+}  // namespace

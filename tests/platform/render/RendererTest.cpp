@@ -1,0 +1,158 @@
+#include "platform/render/Renderer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "RenderTestSupport.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/ui/Camera.h"
+
+namespace {
+
+using namespace rendertest;
+namespace fs = std::filesystem;
+
+class RendererTest : public RenderTest {
+protected:
+    RendererTest() {
+        dir = fs::temp_directory_path() / ("velmira-render-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    ~RendererTest() override { fs::remove_all(dir); }
+
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+};
+
+TEST_F(RendererTest, TheDesignAreaKeepsItsAspectWithBlackBars) {
+    auto* canvas = MakeCanvas();
+    MakeImage(canvas, 0, 0, 640, 1136, ui::Color::red());
+    struct Case {
+        int w, h;
+        SDL_Point bar, content;
+    } cases[] = {
+        {1000, 1000, {100, 500}, {500, 500}},  // wider: bars left and right
+        {640, 1400, {320, 50}, {320, 700}},    // taller: bars above and below
+        {320, 568, {0, 0}, {160, 284}},        // the design aspect, smaller: no bars
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        renderer->ResizeOffscreen(c.w, c.h);
+        auto frame = Frame();
+        ASSERT_EQ(frame->width(), c.w);
+        ASSERT_EQ(frame->height(), c.h);
+        EXPECT_EQ(ui::Screen::width(), c.w);
+        EXPECT_TRUE(Near(frame->GetPixel(c.content.x, c.content.y), kRed));
+        const bool bars = c.w * 1136 != c.h * 640;
+        EXPECT_TRUE(Near(frame->GetPixel(c.bar.x, c.bar.y), bars ? kBlack : kRed));
+        EXPECT_TRUE(Near(frame->GetPixel(c.w - 1 - c.bar.x, c.h - 1 - c.bar.y), bars ? kBlack : kRed));
+    }
+}
+
+// Paints the whole screen green before the camera clears its own, narrower viewport.
+class GreenBars : public engine::Component, public ui::IPreCullHandler {
+public:
+    void OnPreCull() override {
+        auto* cam = gameObject()->GetComponent<ui::Camera>();
+        const ui::Rect own = cam->rect();
+        cam->rect({0, 0, 1, 1});
+        cam->Clear(ui::Color(0, 1, 0, 1));
+        cam->rect(own);
+    }
+};
+
+TEST_F(RendererTest, CamerasClearAfterTheirPreCullHooksAndBeforeTheCanvases) {
+    auto* go = engine::GameObject::Create("Main Camera");
+    auto* cam = go->AddComponent<ui::Camera>();
+    cam->backgroundColor(ui::Color(0, 0, 1, 0));  // alpha does not show on a screen
+    cam->rect({0.25f, 0, 0.5f, 1});
+    auto frame = Frame();
+    EXPECT_TRUE(Near(frame->GetPixel(80, 500), kBlack));
+    EXPECT_TRUE(Near(frame->GetPixel(320, 500), {0, 0, 255, 255}));
+
+    go->AddComponent<GreenBars>();
+    auto* canvas = MakeCanvas();
+    MakeImage(canvas, 300, 0, 40, 40, ui::Color::red());
+    frame = Frame();
+    EXPECT_TRUE(Near(frame->GetPixel(80, 500), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(frame->GetPixel(560, 500), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(frame->GetPixel(320, 500), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(frame->GetPixel(320, 20), kRed));
+}
+
+TEST_F(RendererTest, ScreenshotsWriteTheFrameAsPngOrJpeg) {
+    auto* canvas = MakeCanvas();
+    MakeImage(canvas, 0, 0, 320, 1136, ui::Color::red());
+    MakeImage(canvas, 320, 0, 320, 1136, ui::Color(0, 0, 1, 1));
+    runtime.Step();
+
+    std::string error;
+    ASSERT_TRUE(renderer->SaveScreenshot((dir / "frame.png").string(), error)) << error;
+    auto png = engine::Texture2D::Decode(Read(dir / "frame.png"), "frame.png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width(), 640);
+    EXPECT_EQ(png->height(), 1136);
+    EXPECT_EQ(png->GetPixel(10, 10), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(png->GetPixel(630, 1100), (Color32{0, 0, 255, 255}));
+
+    ASSERT_TRUE(renderer->SaveScreenshot((dir / "frame.JPG").string(), error)) << error;
+    const std::string jpeg = Read(dir / "frame.JPG");
+    ASSERT_GE(jpeg.size(), 3u);
+    EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
+    auto decoded = engine::Texture2D::Decode(jpeg, "frame.jpg");
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(Near(decoded->GetPixel(100, 500), kRed, 12));
+    EXPECT_TRUE(Near(decoded->GetPixel(540, 500), {0, 0, 255, 255}, 12));
+
+    EXPECT_FALSE(renderer->SaveScreenshot((dir / "missing" / "frame.png").string(), error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+}
+
+TEST_F(RendererTest, ScreenCaptureReadsTheAttachedRenderersLastFrame) {
+    auto* canvas = MakeCanvas();
+    auto* image = MakeImage(canvas, 0, 0, 640, 1136, ui::Color::red());
+    runtime.Step();
+    image->color(ui::Color(0, 0, 1, 1));  // not drawn yet
+    auto shot = render::ScreenCapture::CaptureScreenshotAsTexture();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 640);
+    EXPECT_TRUE(Near(shot->GetPixel(320, 568), kRed));
+    EXPECT_EQ(shot->GetPixel(0, 0).a, 255);
+
+    renderer.reset();
+    EXPECT_EQ(render::ScreenCapture::CaptureScreenshotAsTexture(), nullptr);
+    std::string error;
+    EXPECT_FALSE(render::ScreenCapture::CaptureScreenshot((dir / "x.png").string(), error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(RendererTest, OnDemandDrawingDrawsOnlyWhenAFrameIsCaptured) {
+    renderer->drawEveryFrame(false);
+    auto* canvas = MakeCanvas();
+    auto* image = MakeImage(canvas, 0, 0, 640, 1136, ui::Color::red());
+    runtime.RunFrames(10);
+    EXPECT_EQ(renderer->framesDrawn(), 0u);
+    image->color(ui::Color(0, 0, 1, 1));
+    auto shot = renderer->Capture();
+    EXPECT_EQ(renderer->framesDrawn(), 1u);
+    EXPECT_TRUE(Near(shot->GetPixel(320, 568), {0, 0, 255, 255}));
+}
+
+TEST_F(RendererTest, ADetachedRendererNoLongerDraws) {
+    MakeImage(MakeCanvas(), 0, 0, 640, 1136, ui::Color::red());
+    runtime.Step();
+    EXPECT_EQ(renderer->framesDrawn(), 1u);
+    renderer->Detach();
+    runtime.RunFrames(3);
+    EXPECT_EQ(renderer->framesDrawn(), 1u);
+    EXPECT_EQ(render::Renderer::Current(), nullptr);
+}
+
+}  // namespace
