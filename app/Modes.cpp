@@ -1,11 +1,19 @@
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 
 #include "app/HeadlessDriver.h"
 #include "app/SubCommands.h"
+#include "framework/LumoraNativeShare.h"
 #include "game/GameScenes.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/render/MixerAudioBackend.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/render/WindowLoop.h"
+#include "platform/ui/AudioBackend.h"
 
 #if HAVE_XPREFSCOMMAND
 int RunXPrefsCommand(const std::vector<std::string>& args);
@@ -23,6 +31,16 @@ engine::RuntimeOptions Options(const std::filesystem::path& dataDir, engine::Clo
     o.clock = clock;
     o.dataDir = dataDir;
     return o;
+}
+
+// What every mode does once its runtime and renderer exist: the game's content, the share
+// feature's screen capture, and the first scene.
+void StartGame(engine::Runtime& runtime) {
+    com::quennel::lumora::LumoraNativeShare::SetScreenCapture(
+        [] { return render::ScreenCapture::CaptureScreenshotAsTexture(); });
+    game::RegisterGameScenes();
+    engine::SceneManager::LoadScene(game::kFirstScene);
+    runtime.Step();
 }
 
 }  // namespace
@@ -43,16 +61,47 @@ int RunSubCommand(const std::string& name, const std::vector<std::string>& args,
 
 int RunHeadless(const std::filesystem::path& dataDir, std::istream& script, bool interactive) {
     engine::Runtime runtime(Options(dataDir, engine::ClockKind::Fixed));
-    game::RegisterGameScenes();
-    engine::SceneManager::LoadScene(game::kFirstScene);
-    runtime.Step();
-    HeadlessDriver driver(runtime, {}, std::cout);
-    return driver.Run(script, interactive);
+    std::unique_ptr<render::Renderer> renderer;
+    try {
+        renderer = render::Renderer::Offscreen();
+        // Drawing happens when a screenshot asks for a frame; the game itself needs no pixels.
+        renderer->drawEveryFrame(false);
+        renderer->Attach(runtime);
+    } catch (const std::exception& e) {
+        engine::Debug::LogWarning(std::string("headless run without drawing: ") + e.what());
+        renderer.reset();
+    }
+    ScreenshotFn screenshot;
+    if (renderer) {
+        screenshot = [&renderer](const std::string& path, std::string& error) {
+            return renderer->SaveScreenshot(path, error);
+        };
+    }
+    StartGame(runtime);
+    HeadlessDriver driver(runtime, screenshot, std::cout);
+    int code = driver.Run(script, interactive);
+    if (renderer) renderer->Detach();
+    return code;
 }
 
-int RunWindowed(const std::filesystem::path&) {
-    std::cerr << "velmira: this build has no window yet; use --headless --script -\n";
-    return 1;
+int RunWindowed(const std::filesystem::path& dataDir) {
+    engine::Runtime runtime(Options(dataDir, engine::ClockKind::Real));
+    std::unique_ptr<render::Renderer> renderer;
+    try {
+        renderer = render::Renderer::Windowed();
+    } catch (const std::exception& e) {
+        std::cerr << "velmira: cannot open the game window: " << e.what() << "\n"
+                  << "  Play without a window: velmira --headless --script -\n";
+        return 1;
+    }
+    renderer->Attach(runtime);
+    ui::AudioBackend::Install(render::MixerAudioBackend::OpenOrSilent());
+    StartGame(runtime);
+    render::WindowLoop loop(runtime, *renderer);
+    int code = loop.Run();
+    renderer->Detach();
+    ui::AudioBackend::Install(nullptr);
+    return code;
 }
 
 }  // namespace app

@@ -52,6 +52,7 @@ void BuildTitle(engine::Scene&) {
     auto* start = engine::GameObject::Create("StartButton", canvasObject);
     auto* rt = start->AddComponent<ui::RectTransform>();
     rt->SetFixed({0, 0}, {360, 96});
+    rt->pivot({0.5f, 0.5f});
     rt->anchoredPosition({320, 760});
     start->AddComponent<ui::Image>()->color(ui::Color(0.55f, 0.18f, 0.16f, 1));
     auto* button = start->AddComponent<ui::Button>();
