@@ -1,5 +1,7 @@
 #include "game/GameScenes.h"
 
+#include "game/scenes/GameManager.h"
+#include "game/scenes/SpineContent.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Button.h"
@@ -36,6 +38,8 @@ ui::Text* AddText(engine::GameObject* parent, const char* name, const std::strin
 // The title screen: the game's name and a start button.
 void BuildTitle(engine::Scene&) {
     engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
+    AddGameManager();
+    AddFader();
 
     auto* canvasObject = engine::GameObject::Create("Canvas");
     canvasObject->AddComponent<ui::RectTransform>();
@@ -60,6 +64,11 @@ void BuildTitle(engine::Scene&) {
     engine::Ref<ui::Text> statusRef(status);
     button->onClick.AddListener([statusRef] {
         if (statusRef) statusRef->text(kStartPendingText);
+    });
+    button->onClick.AddListener([] {
+        if (auto* manager = GameManager::Instance()) {
+            manager->CallScenario(CallScenario::Mode::StartLabel, GameManager::Storage().ProgressDataList.at(0).Label);
+        }
     });
 }
 
