@@ -1,0 +1,62 @@
+#pragma once
+// The story scene's receiver of the scenario's send-message commands. It turns them into the
+// game's bookkeeping (chapter starts, completions, dead ends, the tutorial flag) and into the
+// story screen's widgets, starts the engine's loading with a retry dialog when the download
+// fails, keeps the custom input trigger raised while nothing loads, and takes the player back to
+// the title and the chart when the scenario ends.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/scenario/SendMessageReceiver.h"
+
+class ChangeScene;
+class ScenarioEngineLink;
+
+class ScenarioMessageReceiver : public engine::Component, public scenario::SendMessageReceiver {
+public:
+    static constexpr const char* kUnknownMessage = "Unknown Message:";
+    static constexpr const char* kNoDeadendError = "NoDeadend Error.";
+    static constexpr const char* kNotFound = "is not found";
+    static constexpr const char* kLoadFailedMessage = "文件下载失败\n请检查网络连接\n并再试一次。";
+    static constexpr const char* kRetryCaption = "重试";
+    static constexpr const char* kDialogCanvasName = "DialogCanvas";
+    static constexpr const char* kTutorialChapterName = "教学说明";
+    static constexpr std::int32_t kTutorialChapter = -1;
+
+    // Set in the scene. The engine's loader and its title and loading views are reached through
+    // the link as well.
+    engine::Ref<ScenarioEngineLink> engine;
+    engine::Ref<ChangeScene> ChangeSceneComponent;
+    // The answer window, the chapter banner, the place name and the hint icon join here as
+    // their components land; until then their commands are logged and the script goes on.
+
+    bool IsWaitChapterStart = false;
+
+    void OnDoCommand(scenario::SendMessageCommand& command) override;
+    void OnWait(scenario::SendMessageCommand& command) override;
+    void OnEndScenario();
+    void OnLoadFailed();
+    void OnEndEditInputFiled(const std::string& paramName, const std::string& text);
+
+    std::int32_t endedChapterNumber() const { return _endedChapterNumber; }
+    bool isDeadEnded() const { return _isDeadEnded; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    engine::Routine ChapterStartRoutine(std::int32_t chapterNumber);
+    void Completed(std::int32_t chapterNumber);
+    void TutorialCompleted();
+    void DeadEnd(std::int32_t chapterNumber);
+    void NoDeadend(const std::string& argument);
+    void HintIcon(const std::string& argument);
+
+    std::int32_t _endedChapterNumber = 0;
+    bool _isDeadEnded = false;
+    int endListener_ = 0;
+};

@@ -1,0 +1,12 @@
+#include "game/scenes/Reset.h"
+
+#include "game/scenes/SceneTransition.h"
+#include "game/scenes/GameManager.h"
+#include "platform/engine/PlayerPrefs.h"
+
+void Reset::OnResetButton() {
+    engine::PlayerPrefs::DeleteAll();
+    engine::PlayerPrefs::Save();
+    GameManager::Instance()->Reset();
+    SceneTransition::LoadScene(kTitleScene);
+}
