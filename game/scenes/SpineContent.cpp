@@ -232,7 +232,10 @@ engine::GameObject* AddFader(float startRange) {
 GameManager* AddGameManager() { return engine::GameObject::Create("GameManager")->AddComponent<GameManager>(); }
 
 void RegisterSpineContent() {
-    engine::SceneManager::RegisterScene(GameSettings::GameSceneName, BuildStory);
+    // The scenario engine's story scene, once registered, is the real one; this one only stands in.
+    if (!engine::SceneManager::IsRegistered(GameSettings::GameSceneName)) {
+        engine::SceneManager::RegisterScene(GameSettings::GameSceneName, BuildStory);
+    }
     engine::Prefabs::Register(Dialog::kTemplate, BuildDialog);
 }
 

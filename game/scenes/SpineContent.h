@@ -1,9 +1,10 @@
 #pragma once
 // The spine's scenes and templates, and the two objects every scene that changes scenes carries.
 //
-// RegisterSpineContent() registers the story scene "Velmira" (a stand-in until the scenario
-// engine's story scene replaces it) and the dialog template "Prefabs/Dialog"; call it once at
-// start-up, before the first scene loads. AddFader() and AddGameManager() are for scene builders.
+// RegisterSpineContent() registers the dialog template "Prefabs/Dialog" and, unless a story scene
+// "Velmira" is registered already, a stand-in for it that shows how the story was asked to start;
+// call it once at start-up, before the first scene loads. A story scene registered later replaces
+// the stand-in. AddFader() and AddGameManager() are for scene builders.
 
 namespace engine {
 class GameObject;
