@@ -1,6 +1,7 @@
 #include "game/GameScenes.h"
 
 #include "game/scenes/GameManager.h"
+#include "game/scenario/StoryScene.h"
 #include "game/scenes/SpineContent.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
@@ -74,6 +75,11 @@ void BuildTitle(engine::Scene&) {
 
 }  // namespace
 
-void RegisterGameScenes() { engine::SceneManager::RegisterScene(kFirstScene, BuildTitle); }
+void RegisterGameScenes() {
+    RegisterSpineContent();
+    // After the spine's content: the real story scene replaces its stand-in.
+    StoryScene::Register();
+    engine::SceneManager::RegisterScene(kFirstScene, BuildTitle);
+}
 
 }  // namespace game
