@@ -2,7 +2,9 @@
 
 add_library(velmira_warnings INTERFACE)
 target_compile_options(velmira_warnings INTERFACE -Wall -Wextra -Wpedantic
-    $<$<BOOL:${VELMIRA_WERROR}>:-Werror>)
+    $<$<BOOL:${VELMIRA_WERROR}>:-Werror>
+    # g++ 12 reports std::string copies as overlapping at -O2 and above (GCC bug 105651).
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 # velmira_library(<target> [DEPS <targets and libraries>...])
 # A static library made of every .cpp in the calling folder; headers are included by their path
@@ -34,5 +36,6 @@ function(velmira_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmira_test_main velmira_warnings)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # The shared main sets the environment the tests need (dummy SDL drivers, VELMIRA_SOURCE_DIR).
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+    # A hung test fails after a minute instead of holding the whole run.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 60)
 endfunction()
