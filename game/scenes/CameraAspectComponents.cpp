@@ -18,6 +18,13 @@ void CameraAspectComponents::Awake() {
     } else if (camera && design < screen) {
         camera->rect({0.0f, Round((1.0f - design / screen) * 0.5f), 1.0f, Round(design / screen)});
     }
+    StartCoroutine(RemoveAfterThisFrame());
+}
+
+// A component already marked for removal gets no pre-cull call, so it stays until this frame
+// has been drawn with its bars.
+engine::Routine CameraAspectComponents::RemoveAfterThisFrame() {
+    co_await engine::EndOfFrame();
     engine::Object::Destroy(this);
 }
 

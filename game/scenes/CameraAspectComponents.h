@@ -15,4 +15,7 @@ public:
 
     void Awake() override;
     void OnPreCull() override;
+
+private:
+    engine::Routine RemoveAfterThisFrame();
 };
