@@ -70,7 +70,7 @@ ui::Text* AddText(engine::GameObject* parent, const char* name, const std::strin
 std::shared_ptr<engine::Texture2D> IrisMask() {
     static std::shared_ptr<engine::Texture2D> mask;
     if (mask) return mask;
-    constexpr int w = 64, h = 114;
+    constexpr int w = 160, h = 284;  // the design aspect, fine enough for a smooth edge
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4));
     const float cx = (w - 1) * 0.5f, cy = (h - 1) * 0.5f;
     const float reach = std::sqrt(cx * cx + cy * cy);
