@@ -1,12 +1,7 @@
 #include "ads/LumoraLMADSDKAndroid.h"
 
 #include "ads/LMADSDK.h"
-#if __has_include("framework/LumoraSystem.h")
 #include "framework/LumoraSystem.h"
-#define VELMIRA_HAVE_LUMORA_SYSTEM 1
-#else
-#include "platform/engine/Debug.h"
-#endif
 
 namespace com::quennel::lumora {
 
@@ -37,15 +32,8 @@ void LumoraLMADSDKAndroid::ShowBanner() { LMADSDK::Instance().ShowBannerAd(); }
 
 void LumoraLMADSDKAndroid::HideBanner() { LMADSDK::Instance().HideBannerAd(); }
 
-#ifdef VELMIRA_HAVE_LUMORA_SYSTEM
 void LumoraLMADSDKAndroid::SEND_GAME_PAUSE() { LumoraSystem::SetGamePauseActive(true); }
 
 void LumoraLMADSDKAndroid::SEND_GAME_LIVE() { LumoraSystem::SetGamePauseActive(false); }
-#else
-// Until the framework's system class is built, the SDK's requests are only logged.
-void LumoraLMADSDKAndroid::SEND_GAME_PAUSE() { engine::Debug::LogWarning("LumoraSystem missing: SEND_GAME_PAUSE"); }
-
-void LumoraLMADSDKAndroid::SEND_GAME_LIVE() { engine::Debug::LogWarning("LumoraSystem missing: SEND_GAME_LIVE"); }
-#endif
 
 }  // namespace com::quennel::lumora
