@@ -4,6 +4,7 @@
 #include "game/scenario/ScenarioMessageReceiver.h"
 #include "game/scenes/CallScenario.h"
 #include "game/scenes/ChangeScene.h"
+#include "game/scenes/ChangeTitleScene.h"
 #include "game/scenes/SpineContent.h"
 #include "game/state/GameSettings.h"
 #include "platform/engine/GameObject.h"
@@ -14,9 +15,48 @@
 #include "platform/scenario/ScenarioLoader.h"
 #include "platform/scenario/ScenarioUi.h"
 #include "platform/scenario/TitleView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+// The way back to the title, under the scenario's menu bar; it asks first.
+void AddTitleButton(engine::GameObject* dialogCanvas) {
+    auto* canvasObject = engine::GameObject::Create("StoryControls");
+    ui::RectTransform::GetOrAdd(canvasObject);
+    canvasObject->AddComponent<ui::Canvas>()->sortingOrder(StoryScene::kControlsSortingOrder);
+
+    auto* go = engine::GameObject::Create("TitleButton", canvasObject);
+    auto* rt = ui::RectTransform::GetOrAdd(go);
+    rt->SetFixed({0, 0}, {90, 54});
+    rt->anchoredPosition({530, 100});
+    auto* image = go->AddComponent<ui::Image>();
+    image->color(ui::Color(0.15f, 0.15f, 0.25f, 0.9f));
+    auto* button = go->AddComponent<ui::Button>();
+    button->targetGraphic = image;
+
+    auto* caption = engine::GameObject::Create("Text", go);
+    ui::RectTransform::GetOrAdd(caption)->SetStretch();
+    auto* text = caption->AddComponent<ui::Text>();
+    text->text(StoryScene::kTitleCaption);
+    text->fontSize(26);
+    text->color(ui::Color(0.95f, 0.95f, 0.95f, 1));
+    text->alignment(ui::TextAnchor::MiddleCenter);
+    text->raycastTarget(false);
+
+    auto* back = go->AddComponent<ChangeTitleScene>();
+    back->_dialogCanvas = dialogCanvas->transform();
+    engine::Ref<ChangeTitleScene> backRef(back);
+    button->onClick.AddListener([backRef] {
+        if (backRef) backRef->OnChangeScene();
+    });
+}
+
+}  // namespace
 
 void StoryScene::Build(engine::Scene&) {
     engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
@@ -45,6 +85,8 @@ void StoryScene::Build(engine::Scene&) {
     auto* receiver = receiverObject->AddComponent<ScenarioMessageReceiver>();
     receiver->engine = link;
     receiver->ChangeSceneComponent = changer;
+
+    AddTitleButton(dialogCanvas);
 
     auto* starter = engine::GameObject::Create("CallScenario")->AddComponent<CallScenario>();
     starter->Engine = player;

@@ -11,7 +11,9 @@ class StoryScene {
 public:
     static constexpr const char* kReceiverObject = "ScenarioMessageReceiver";
     static constexpr const char* kDialogCanvas = "DialogCanvas";
-    // Above the scenario's screens, below the fader.
+    static constexpr const char* kTitleCaption = "标题";
+    // Above the scenario's screens, below the fader; the dialog over the controls.
+    static constexpr int kControlsSortingOrder = 50;
     static constexpr int kDialogSortingOrder = 100;
 
     static void Build(engine::Scene& scene);
