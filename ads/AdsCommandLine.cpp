@@ -1,9 +1,8 @@
 #include "ads/AdsCommandLine.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "ads/GameAdManager.h"
@@ -16,11 +15,13 @@ namespace ads {
 
 const char* const AdsCommandLine::kUsage =
     "  --ads-off | --ads-on      switch advertisements off or on (stored for later runs)\n"
-    "  --ad-server ORIGIN        the publisher's ad server (https://host[:port]); also $VELMIRA_AD_SERVER\n"
+    "  --ad-server ORIGIN        the publisher's ad server (https://host[:port]); also "
+    "$VELMIRA_AD_SERVER\n"
     "  --ad-settings FILE        ad settings (default <data dir>/ads.json)\n"
     "  --ad-fill RATE            simulated networks: share of loads that fill, 0..1\n"
     "  --ad-latency SECONDS      simulated networks: time until a load completes\n"
-    "  --ad-fail KIND:N[+N...]   simulated networks: the N-th banner, interstitial or video load fails\n";
+    "  --ad-fail KIND:N[+N...]   simulated networks: the N-th banner, interstitial or video load "
+    "fails\n";
 
 namespace {
 
@@ -46,7 +47,8 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<AdsCommandLine> AdsCommandLine::Extract(std::vector<std::string>& args, std::string& error) {
+std::optional<AdsCommandLine> AdsCommandLine::Extract(std::vector<std::string>& args,
+                                                      std::string& error) {
     AdsCommandLine cl;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -71,7 +73,8 @@ std::optional<AdsCommandLine> AdsCommandLine::Extract(std::vector<std::string>& 
             double n = 0;
             bool fill = a == "--ad-fill";
             if (!ParseNumber(v, 0, fill ? 1 : 60, n)) {
-                error = a + (fill ? " takes a number from 0 to 1" : " takes seconds from 0 to 60") + ", not \"" + v + "\"";
+                error = a + (fill ? " takes a number from 0 to 1" : " takes seconds from 0 to 60") +
+                        ", not \"" + v + "\"";
                 return std::nullopt;
             }
             (fill ? cl.fillRate : cl.latency) = n;
@@ -138,7 +141,8 @@ bool AdsCommandLine::Apply(const std::filesystem::path& dataDir, std::string& er
     admob::AdSimulator::Configure(simulator);
     lmadsdk::LMADSDKDesktopBridge::InstallOverCurrent();
     if (adsOff) GameAdManager::Instance().SetAdRemove(*adsOff);
-    if (NorvelAdAdc::Server().empty()) engine::Debug::Log("No ad server is set: the house-ad feed is off");
+    if (NorvelAdAdc::Server().empty())
+        engine::Debug::Log("No ad server is set: the house-ad feed is off");
     return true;
 }
 

@@ -34,7 +34,8 @@ struct AdsCommandLine {
 
     // Takes the advertising flags out of `args` and leaves the others in order. Nothing, with
     // the reason, when one of them lacks its value or has a bad one.
-    static std::optional<AdsCommandLine> Extract(std::vector<std::string>& args, std::string& error);
+    static std::optional<AdsCommandLine> Extract(std::vector<std::string>& args,
+                                                 std::string& error);
 
     // Sets the desktop's ad networks and the ad server up and stores the switch. Call it once the
     // runtime exists and the data directory is known. False, with the reason, when the settings

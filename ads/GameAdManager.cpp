@@ -22,7 +22,8 @@ namespace {
 std::string Format(std::string pattern, const std::vector<std::string>& values) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         std::string slot = "{" + std::to_string(i) + "}";
-        if (auto at = pattern.find(slot); at != std::string::npos) pattern.replace(at, slot.size(), values[i]);
+        if (auto at = pattern.find(slot); at != std::string::npos)
+            pattern.replace(at, slot.size(), values[i]);
     }
     return pattern;
 }
@@ -75,11 +76,14 @@ void GameAdManager::FetchAdConfig() {
             if (!info) return;
             std::int32_t count = ParseShowRate(info->cfg_show_rate);
             if (count <= 0) return;
-            engine::Debug::LogWarning(Format("[FetchAdConfig] fetch adc info, inst count :{0}, bundleID:{1}, channelID:{2}",
-                                             {std::to_string(count), bundle, channel}));
+            engine::Debug::LogWarning(Format(
+                "[FetchAdConfig] fetch adc info, inst count :{0}, bundleID:{1}, channelID:{2}",
+                {std::to_string(count), bundle, channel}));
             mDefaultInstCounter = count;
         },
-        [](const std::string& error) { engine::Debug::LogError(Format("[FetchAdConfig] ERROR {0}", {error})); });
+        [](const std::string& error) {
+            engine::Debug::LogError(Format("[FetchAdConfig] ERROR {0}", {error}));
+        });
 }
 
 std::int32_t GameAdManager::ParseShowRate(const std::string& text) {
@@ -125,7 +129,8 @@ void GameAdManager::ShowInterstitial() {
     }
     if (isAdRemoved) return;
     engine::Debug::Log("Show Interstitial ad");
-    LumoraAdMgr::Instance().GetInstPlugin()->ShowInterstitial([] { SendEvent(kInstShowSuccess); }, [] {});
+    LumoraAdMgr::Instance().GetInstPlugin()->ShowInterstitial([] { SendEvent(kInstShowSuccess); },
+                                                              [] {});
 }
 
 void GameAdManager::ShowVideo(Action tempSuccessAction, Action failAction) {
@@ -150,6 +155,10 @@ void GameAdManager::ShowVideo(Action tempSuccessAction, Action failAction) {
     SendEvent(kVideoShowFail);
 }
 
-bool GameAdManager::getRewardOK() { return LumoraAdMgr::Instance().GetRewardPlugin()->IsVideoAdAvaliable(); }
+bool GameAdManager::getRewardOK() {
+    return LumoraAdMgr::Instance().GetRewardPlugin()->IsVideoAdAvaliable();
+}
 
-void GameAdManager::SendEvent(const char* key) { tapdb::TapDB::TrackEvent(kAnalyticsEvent, {{key, 1}}); }
+void GameAdManager::SendEvent(const char* key) {
+    tapdb::TapDB::TrackEvent(kAnalyticsEvent, {{key, 1}});
+}

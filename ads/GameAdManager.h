@@ -59,5 +59,4 @@ private:
     bool isInit = false;
     bool isAdRemoved = false;
     static inline std::int32_t mDefaultInstCounter = 5;
-
 };

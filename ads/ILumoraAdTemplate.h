@@ -19,7 +19,8 @@ public:
     virtual ~ILumoraAdTemplate() = default;
     virtual void Init() = 0;
     virtual void SetBannerListener(ILumoraAdBannerListener* adBannerListener) = 0;
-    virtual void SetBannerLayout(LumoraAdBannerGravity gravity, std::int32_t width, std::int32_t height) = 0;
+    virtual void SetBannerLayout(LumoraAdBannerGravity gravity, std::int32_t width,
+                                 std::int32_t height) = 0;
     virtual void RequestBanner() = 0;
     virtual void RequestInterstitial() = 0;
     virtual void RequestReward() = 0;

@@ -24,11 +24,16 @@ void LMADSDK::Awake() {
     Object::DontDestroyOnLoad(gameObject());
     m_bInitialized = true;
 
-    RegisterMessageHandler("onShowSuccessCallback", [this](const std::string& s) { onShowSuccessCallback(s); });
-    RegisterMessageHandler("onShowFailedCallback", [this](const std::string& s) { onShowFailedCallback(s); });
-    RegisterMessageHandler("onADCompleteCallback", [this](const std::string& s) { onADCompleteCallback(s); });
-    RegisterMessageHandler("onADClickCallback", [this](const std::string& s) { onADClickCallback(s); });
-    RegisterMessageHandler("onADCloseCallback", [this](const std::string& s) { onADCloseCallback(s); });
+    RegisterMessageHandler("onShowSuccessCallback",
+                           [this](const std::string& s) { onShowSuccessCallback(s); });
+    RegisterMessageHandler("onShowFailedCallback",
+                           [this](const std::string& s) { onShowFailedCallback(s); });
+    RegisterMessageHandler("onADCompleteCallback",
+                           [this](const std::string& s) { onADCompleteCallback(s); });
+    RegisterMessageHandler("onADClickCallback",
+                           [this](const std::string& s) { onADClickCallback(s); });
+    RegisterMessageHandler("onADCloseCallback",
+                           [this](const std::string& s) { onADCloseCallback(s); });
     RegisterMessageHandler("onBannerLoadedCallback", [](const std::string&) {});
     RegisterMessageHandler("onBannerShowCallback", [this](const std::string& s) {
         if (bannerListener) bannerListener->onBannerShow(s);
@@ -77,7 +82,9 @@ void LMADSDK::ShowVideoAd(Action successCallback, Action failCallback) {
     if (!CallBridge("showVideoAd") && failAction) failAction();
 }
 
-void LMADSDK::SetBannerLayoutGravity(std::int32_t gravity) { CallBridge("setBannerLayoutGravity", static_cast<int>(gravity)); }
+void LMADSDK::SetBannerLayoutGravity(std::int32_t gravity) {
+    CallBridge("setBannerLayoutGravity", static_cast<int>(gravity));
+}
 
 void LMADSDK::ShowBannerAd() { CallBridge("showBannerAd"); }
 
@@ -94,7 +101,9 @@ void LMADSDK::onShowFailedCallback(const std::string&) {
     }
 }
 
-void LMADSDK::onADCompleteCallback(const std::string&) { engine::Debug::Log("onADCompleteCallback"); }
+void LMADSDK::onADCompleteCallback(const std::string&) {
+    engine::Debug::Log("onADCompleteCallback");
+}
 
 void LMADSDK::onADClickCallback(const std::string&) { engine::Debug::Log("onADClickCallback"); }
 

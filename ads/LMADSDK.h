@@ -21,7 +21,8 @@ class LMADSDK : public engine::Component, public ILMADSDKCallback {
 public:
     using Action = std::function<void()>;
 
-    static constexpr const char* MGR_CLASS_NAME = "com.quennel.lumora_adsdk.lmadsdktarvobridge.TarvoBridge";
+    static constexpr const char* MGR_CLASS_NAME =
+        "com.quennel.lumora_adsdk.lmadsdktarvobridge.TarvoBridge";
     static constexpr const char* kObjectName = "LMADTarvoMgr";
 
     enum class LMADBannerGravity : std::int32_t { TOP = 48, BOTTOM = 87 };

@@ -17,7 +17,8 @@ ScriptableLMADConfig* LumoraAdMgr::GetConfig() {
                 mScriptableLMADConfig = std::make_unique<ScriptableLMADConfig>(std::move(*config));
                 mScriptableLMADConfig->LoadConfigureJson();
             } else {
-                engine::Debug::LogError(std::string(ScriptableLMADConfig::kResourcePath) + ": " + error);
+                engine::Debug::LogError(std::string(ScriptableLMADConfig::kResourcePath) + ": " +
+                                        error);
             }
         }
     }
@@ -60,7 +61,8 @@ LumoraAdTemplate* LumoraAdMgr::GetRewardPlugin() {
 
 LumoraAdTemplate* LumoraAdMgr::Choose(E_AndroidAdPlatform ScriptableLMADConfig::*field) {
     engine::GameObject* go = gameObject();
-    if (engine::Application::isEditor() || engine::Application::platform() == engine::RuntimePlatform::WindowsEditor) {
+    if (engine::Application::isEditor() ||
+        engine::Application::platform() == engine::RuntimePlatform::WindowsEditor) {
         return GetAdComponent<LumoraAdPCStub>(go);
     }
     ScriptableLMADConfig* config = GetConfig();
@@ -70,9 +72,12 @@ LumoraAdTemplate* LumoraAdMgr::Choose(E_AndroidAdPlatform ScriptableLMADConfig::
     }
     // The desktop player reads the Android choice, as the Android build does.
     switch (config->*field) {
-        case E_AndroidAdPlatform::LMADSDK: return GetAdComponent<LumoraLMADSDKAndroid>(go);
-        case E_AndroidAdPlatform::GOOGLE_ADMOB: return GetAdComponent<LumoraAdmobAd>(go);
-        default: return GetAdComponent<LumoraAdPCStub>(go);
+        case E_AndroidAdPlatform::LMADSDK:
+            return GetAdComponent<LumoraLMADSDKAndroid>(go);
+        case E_AndroidAdPlatform::GOOGLE_ADMOB:
+            return GetAdComponent<LumoraAdmobAd>(go);
+        default:
+            return GetAdComponent<LumoraAdPCStub>(go);
     }
 }
 

@@ -30,9 +30,13 @@ void Run(const ILumoraAdTemplate::Action& action) {
 }  // namespace
 
 std::optional<std::string> LumoraAdmobAd::AdmobConfig::GetAppId() { return Lookup("admob.appid"); }
-std::optional<std::string> LumoraAdmobAd::AdmobConfig::GetBannerId() { return Lookup("admob.banner"); }
+std::optional<std::string> LumoraAdmobAd::AdmobConfig::GetBannerId() {
+    return Lookup("admob.banner");
+}
 std::optional<std::string> LumoraAdmobAd::AdmobConfig::GetInstId() { return Lookup("admob.inst"); }
-std::optional<std::string> LumoraAdmobAd::AdmobConfig::GetVideoId() { return Lookup("admob.video"); }
+std::optional<std::string> LumoraAdmobAd::AdmobConfig::GetVideoId() {
+    return Lookup("admob.video");
+}
 
 void LumoraAdmobAd::CheckAllID() {
     if (Missing(AdmobConfig::GetAppId())) {
@@ -56,7 +60,8 @@ void LumoraAdmobAd::SetBannerListener(ILumoraAdBannerListener* adBannerListener)
     lumoraAdBannerListener = adBannerListener;
 }
 
-void LumoraAdmobAd::SetBannerLayout(LumoraAdBannerGravity gravity, std::int32_t width, std::int32_t height) {
+void LumoraAdmobAd::SetBannerLayout(LumoraAdBannerGravity gravity, std::int32_t width,
+                                    std::int32_t height) {
     if (gravity == LumoraAdBannerGravity::TOP) {
         baseGravity = admob::AdPosition::Top;
     } else if (gravity == LumoraAdBannerGravity::BOTTOM) {
@@ -72,7 +77,8 @@ void LumoraAdmobAd::SetBannerLayout(LumoraAdBannerGravity gravity, std::int32_t 
 
 void LumoraAdmobAd::RequestBanner() {
     if (!bHasBannerId || bannerView) return;
-    bannerView = std::make_shared<admob::BannerView>(AdmobConfig::GetBannerId().value_or(""), baseAdSize, baseGravity);
+    bannerView = std::make_shared<admob::BannerView>(AdmobConfig::GetBannerId().value_or(""),
+                                                     baseAdSize, baseGravity);
     RegisterBannerHandlers();
 }
 
@@ -80,18 +86,22 @@ void LumoraAdmobAd::RegisterBannerHandlers() {
     engine::Ref<LumoraAdmobAd> self(this);
     bannerView->OnAdLoaded.Add([self] {
         engine::Debug::Log("[Admob]HandleOnBannerAdLoaded event received");
-        if (auto* me = self.Get(); me && me->lumoraAdBannerListener) me->lumoraAdBannerListener->OnBannerLoaded("admob");
+        if (auto* me = self.Get(); me && me->lumoraAdBannerListener)
+            me->lumoraAdBannerListener->OnBannerLoaded("admob");
     });
     bannerView->OnAdFailedToLoad.Add([self](const std::string& message) {
         engine::Debug::Log("[Admob]HandleOnBannerAdFailedToLoad event received");
-        if (auto* me = self.Get(); me && me->lumoraAdBannerListener) me->lumoraAdBannerListener->OnBannerFailed(message);
+        if (auto* me = self.Get(); me && me->lumoraAdBannerListener)
+            me->lumoraAdBannerListener->OnBannerFailed(message);
     });
     bannerView->OnAdOpening.Add([self] {
         engine::Debug::Log("[Admob]HandleOnBannerAdOpened event received");
-        if (auto* me = self.Get(); me && me->lumoraAdBannerListener) me->lumoraAdBannerListener->OnBannerClicked("admob");
+        if (auto* me = self.Get(); me && me->lumoraAdBannerListener)
+            me->lumoraAdBannerListener->OnBannerClicked("admob");
     });
     bannerView->OnAdClosed.Add([self] {
-        if (auto* me = self.Get(); me && me->lumoraAdBannerListener) me->lumoraAdBannerListener->OnBannerClosed("admob");
+        if (auto* me = self.Get(); me && me->lumoraAdBannerListener)
+            me->lumoraAdBannerListener->OnBannerClosed("admob");
     });
 }
 
@@ -117,7 +127,8 @@ void LumoraAdmobAd::RequestInterstitial() {
 
 void LumoraAdmobAd::RegisterInterstitialHandlers() {
     engine::Ref<LumoraAdmobAd> self(this);
-    interstitialAd->OnAdLoaded.Add([] { engine::Debug::Log("[Admob]HandleOnInstAdLoaded event received"); });
+    interstitialAd->OnAdLoaded.Add(
+        [] { engine::Debug::Log("[Admob]HandleOnInstAdLoaded event received"); });
     interstitialAd->OnAdOpening.Add([self] {
         engine::Debug::Log("[Admob]HandleOnInstAdOpened event received");
         if (auto* me = self.Get()) me->isInstOpened = true;
@@ -157,7 +168,8 @@ void LumoraAdmobAd::RequestReward() {
 
 void LumoraAdmobAd::RegisterVideoHandlers() {
     engine::Ref<LumoraAdmobAd> self(this);
-    rewardBasedVideoAd->OnAdLoaded.Add([] { engine::Debug::Log("[Admob]HandleRewardBasedVideoLoaded event received"); });
+    rewardBasedVideoAd->OnAdLoaded.Add(
+        [] { engine::Debug::Log("[Admob]HandleRewardBasedVideoLoaded event received"); });
     rewardBasedVideoAd->OnAdClosed.Add([self] {
         engine::Debug::Log("[Admob]HandleRewardBasedVideoClosed event received");
         auto* me = self.Get();
@@ -176,7 +188,9 @@ void LumoraAdmobAd::RegisterVideoHandlers() {
     });
 }
 
-bool LumoraAdmobAd::IsVideoAdAvaliable() { return bHasVideoId && rewardBasedVideoAd && rewardBasedVideoAd->IsLoaded(); }
+bool LumoraAdmobAd::IsVideoAdAvaliable() {
+    return bHasVideoId && rewardBasedVideoAd && rewardBasedVideoAd->IsLoaded();
+}
 
 void LumoraAdmobAd::ShowRewardAd(Action successCallback, Action failCallback) {
     if (!rewardBasedVideoAd || !mInitialized || !bHasVideoId) {

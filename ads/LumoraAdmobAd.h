@@ -39,7 +39,8 @@ public:
 
     void Init() override;
     void SetBannerListener(ILumoraAdBannerListener* adBannerListener) override;
-    void SetBannerLayout(LumoraAdBannerGravity gravity, std::int32_t width, std::int32_t height) override;
+    void SetBannerLayout(LumoraAdBannerGravity gravity, std::int32_t width,
+                         std::int32_t height) override;
     void RequestBanner() override;
     void RequestInterstitial() override;
     void RequestReward() override;

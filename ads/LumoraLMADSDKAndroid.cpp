@@ -16,7 +16,8 @@ void LumoraLMADSDKAndroid::Init() {
     LMADSDK::Instance().Initialize();
 }
 
-void LumoraLMADSDKAndroid::SetBannerLayout(LumoraAdBannerGravity gravity, std::int32_t, std::int32_t) {
+void LumoraLMADSDKAndroid::SetBannerLayout(LumoraAdBannerGravity gravity, std::int32_t,
+                                           std::int32_t) {
     LMADSDK::Instance().SetBannerLayoutGravity(gravity == LumoraAdBannerGravity::TOP ? 48 : 87);
 }
 

@@ -11,7 +11,8 @@ class LumoraLMADSDKAndroid : public LumoraAdTemplate {
 public:
     void Init() override;
     void SetBannerListener(ILumoraAdBannerListener*) override {}
-    void SetBannerLayout(LumoraAdBannerGravity gravity, std::int32_t width, std::int32_t height) override;
+    void SetBannerLayout(LumoraAdBannerGravity gravity, std::int32_t width,
+                         std::int32_t height) override;
     void RequestBanner() override {}
     void RequestInterstitial() override {}
     void RequestReward() override {}

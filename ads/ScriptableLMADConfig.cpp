@@ -36,8 +36,10 @@ bool ReadPlatform(const nlohmann::ordered_json& value, const std::string& field,
 
 }  // namespace
 
-std::optional<ScriptableLMADConfig> ScriptableLMADConfig::FromJson(const std::string& text, std::string& error) {
-    auto json = nlohmann::ordered_json::parse(FrameworkUtils::TrimByteOrderMarks(text), nullptr, false);
+std::optional<ScriptableLMADConfig> ScriptableLMADConfig::FromJson(const std::string& text,
+                                                                   std::string& error) {
+    auto json =
+        nlohmann::ordered_json::parse(FrameworkUtils::TrimByteOrderMarks(text), nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         error = "the ad configuration is not a JSON object";
         return std::nullopt;
@@ -47,7 +49,9 @@ std::optional<ScriptableLMADConfig> ScriptableLMADConfig::FromJson(const std::st
         {"LMADSDK", E_AndroidAdPlatform::LMADSDK},
         {"GOOGLE_ADMOB", E_AndroidAdPlatform::GOOGLE_ADMOB}};
     const std::vector<std::pair<const char*, E_IOSAdPlatform>> ios = {
-        {"NONE", E_IOSAdPlatform::NONE}, {"MOBGI", E_IOSAdPlatform::MOBGI}, {"GOOGLE_ADMOB", E_IOSAdPlatform::GOOGLE_ADMOB}};
+        {"NONE", E_IOSAdPlatform::NONE},
+        {"MOBGI", E_IOSAdPlatform::MOBGI},
+        {"GOOGLE_ADMOB", E_IOSAdPlatform::GOOGLE_ADMOB}};
 
     ScriptableLMADConfig config;
     for (const auto& [field, value] : json.items()) {
@@ -77,10 +81,12 @@ void ScriptableLMADConfig::LoadConfigureJson() {
     if (!asset) return;
     try {
         auto json = nlohmann::ordered_json::parse(FrameworkUtils::TrimByteOrderMarks(asset->text));
-        if (!json.is_object()) throw std::invalid_argument("the identifier table is not a JSON object of texts");
+        if (!json.is_object())
+            throw std::invalid_argument("the identifier table is not a JSON object of texts");
         std::vector<std::pair<std::string, std::string>> ids;
         for (const auto& [key, value] : json.items()) {
-            if (!value.is_string()) throw std::invalid_argument("the identifier \"" + key + "\" is not a text");
+            if (!value.is_string())
+                throw std::invalid_argument("the identifier \"" + key + "\" is not a text");
             ids.emplace_back(key, value.get<std::string>());
         }
         AdConfigureIDs = std::move(ids);

@@ -51,7 +51,8 @@ public:
 
     // The configuration resource's text over the defaults; nothing, with the reason, when it is
     // not such an object.
-    static std::optional<ScriptableLMADConfig> FromJson(const std::string& text, std::string& error);
+    static std::optional<ScriptableLMADConfig> FromJson(const std::string& text,
+                                                        std::string& error);
 
     // Replaces AdConfigureIDs with the identifier file; a missing file leaves them, a malformed
     // one is logged as an error and leaves them too.

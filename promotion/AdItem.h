@@ -3,7 +3,6 @@
 // it opens.
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 struct AdItem {

@@ -26,7 +26,8 @@ net::HttpClient& Client() {
 std::string Fill(std::string pattern, const std::vector<std::string>& values) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         std::string slot = "{" + std::to_string(i) + "}";
-        for (auto at = pattern.find(slot); at != std::string::npos; at = pattern.find(slot, at + values[i].size())) {
+        for (auto at = pattern.find(slot); at != std::string::npos;
+             at = pattern.find(slot, at + values[i].size())) {
             pattern.replace(at, slot.size(), values[i]);
         }
     }
@@ -60,7 +61,8 @@ net::HttpRequest MakeRequest(const std::string& uri, long timeoutMs, std::size_t
 }
 
 bool Succeeded(const net::HttpResponse& response) {
-    return response.error.empty() && ((response.status >= 200 && response.status < 300) || response.status == 304);
+    return response.error.empty() &&
+           ((response.status >= 200 && response.status < 300) || response.status == 304);
 }
 
 // Logs a failure the way its kind deserves and hands it on.
@@ -100,7 +102,8 @@ std::shared_ptr<engine::Texture2D> DecodePng(const std::string& bytes, std::stri
     }
     if (image.width == 0 || image.height == 0 || image.width > NorvelAdAdc::kMaxPictureSide ||
         image.height > NorvelAdAdc::kMaxPictureSide) {
-        error = "PNG of " + std::to_string(image.width) + " x " + std::to_string(image.height) + " is too large";
+        error = "PNG of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " is too large";
         png_image_free(&image);
         return nullptr;
     }
@@ -112,7 +115,8 @@ std::shared_ptr<engine::Texture2D> DecodePng(const std::string& bytes, std::stri
         return nullptr;
     }
     auto texture = std::make_shared<engine::Texture2D>();
-    texture->SetPixels(static_cast<int>(image.width), static_cast<int>(image.height), std::move(pixels));
+    texture->SetPixels(static_cast<int>(image.width), static_cast<int>(image.height),
+                       std::move(pixels));
     return texture;
 }
 
@@ -131,8 +135,8 @@ void OnJpegError(j_common_ptr info) {
 void IgnoreJpegMessage(j_common_ptr) {}
 
 // Plain C state only between setjmp and longjmp: nothing here has a destructor to skip.
-bool DecodeJpegInto(const std::string& bytes, std::vector<std::uint8_t>& pixels, int& width, int& height,
-                    char* message) {
+bool DecodeJpegInto(const std::string& bytes, std::vector<std::uint8_t>& pixels, int& width,
+                    int& height, char* message) {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.manager);
@@ -146,11 +150,14 @@ bool DecodeJpegInto(const std::string& bytes, std::vector<std::uint8_t>& pixels,
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    if (info.image_width == 0 || info.image_height == 0 || info.image_width > NorvelAdAdc::kMaxPictureSide ||
+    if (info.image_width == 0 || info.image_height == 0 ||
+        info.image_width > NorvelAdAdc::kMaxPictureSide ||
         info.image_height > NorvelAdAdc::kMaxPictureSide) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "JPEG of %u x %u is too large", info.image_width, info.image_height);
+        std::snprintf(message, JMSG_LENGTH_MAX, "JPEG of %u x %u is too large", info.image_width,
+                      info.image_height);
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -180,7 +187,8 @@ bool NorvelAdAdc::SetServer(const std::string& origin, std::string& error) {
     }
     std::size_t scheme = value.find("://");
     std::string authority = scheme == std::string::npos ? std::string() : value.substr(scheme + 3);
-    if (scheme == std::string::npos || authority.empty() || authority.find_first_of("/?#@ \\") != std::string::npos) {
+    if (scheme == std::string::npos || authority.empty() ||
+        authority.find_first_of("/?#@ \\") != std::string::npos) {
         error = "the ad server must be given as https://host[:port], without a path: " + origin;
         return false;
     }
@@ -190,16 +198,20 @@ bool NorvelAdAdc::SetServer(const std::string& origin, std::string& error) {
 }
 
 std::string NorvelAdAdc::Platform() {
-    return engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer ? "ios" : "android";
+    return engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer ? "ios"
+                                                                                    : "android";
 }
 
-std::string NorvelAdAdc::FeedInfoUrl(const std::string& packageName, const std::string& channelName) {
-    return server_ + Fill(kFeedInfoPath, {Encode(Platform()), Encode(packageName), Encode(channelName)});
+std::string NorvelAdAdc::FeedInfoUrl(const std::string& packageName,
+                                     const std::string& channelName) {
+    return server_ +
+           Fill(kFeedInfoPath, {Encode(Platform()), Encode(packageName), Encode(channelName)});
 }
 
-std::string NorvelAdAdc::RecommendUrl(const std::string& packageName, const std::string& channelName) {
-    return server_ + Fill(kRecommendPath, {Encode(Platform()), Encode(packageName), std::to_string(kPanelVersion),
-                                           Encode(channelName)});
+std::string NorvelAdAdc::RecommendUrl(const std::string& packageName,
+                                      const std::string& channelName) {
+    return server_ + Fill(kRecommendPath, {Encode(Platform()), Encode(packageName),
+                                           std::to_string(kPanelVersion), Encode(channelName)});
 }
 
 void NorvelAdAdc::FetchNorvelAdcInfo(const std::string& packageName, const std::string& channelName,
@@ -225,7 +237,8 @@ void NorvelAdAdc::FetchNorvelAdcInfo(const std::string& packageName, const std::
 
 void NorvelAdAdc::HTTPReqJson(const std::string& uri, SuccessText onSuccess, Failure onFail) {
     Send(MakeRequest(uri, kJsonTimeoutMs, kMaxJsonBytes),
-         [onSuccess = std::move(onSuccess), onFail = std::move(onFail)](const net::HttpResponse& response) {
+         [onSuccess = std::move(onSuccess),
+          onFail = std::move(onFail)](const net::HttpResponse& response) {
              if (!Succeeded(response)) {
                  Fail(response, onFail);
                  return;
@@ -242,7 +255,8 @@ void NorvelAdAdc::HTTPReqJson(const std::string& uri, SuccessText onSuccess, Fai
 void NorvelAdAdc::HTTPFetchTexture(engine::Ref<engine::GameObject> parent, const std::string& url,
                                    SuccessTexture onSuccess, Failure onFail) {
     Send(MakeRequest(url, kTextureTimeoutMs, kMaxPictureBytes),
-         [parent, onSuccess = std::move(onSuccess), onFail = std::move(onFail)](const net::HttpResponse& response) {
+         [parent, onSuccess = std::move(onSuccess),
+          onFail = std::move(onFail)](const net::HttpResponse& response) {
              if (!Succeeded(response)) {
                  Fail(response, onFail);
                  return;
@@ -270,10 +284,12 @@ std::string NorvelAdAdc::FailureMessage(const net::HttpResponse& response) {
     if (error == "cancelled") return kAborted;
     // libcurl's wording: the connect phase says "Connection timed out" (or "Resolving timed
     // out"), the transfer "Operation timed out".
-    if (error.find("Connection timed out") != std::string::npos || error.find("Resolving timed out") != std::string::npos) {
+    if (error.find("Connection timed out") != std::string::npos ||
+        error.find("Resolving timed out") != std::string::npos) {
         return kConnectionTimedOut;
     }
-    if (error.find("timed out") != std::string::npos || error.find("Timeout was reached") != std::string::npos) {
+    if (error.find("timed out") != std::string::npos ||
+        error.find("Timeout was reached") != std::string::npos) {
         return kProcessingTimedOut;
     }
     return kErrorPrefix + error;
@@ -288,10 +304,13 @@ std::string NorvelAdAdc::TrimBody(std::string body) {
     return body;
 }
 
-std::shared_ptr<engine::Texture2D> NorvelAdAdc::DecodePicture(const std::string& bytes, std::string& error) {
+std::shared_ptr<engine::Texture2D> NorvelAdAdc::DecodePicture(const std::string& bytes,
+                                                              std::string& error) {
     static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0) return DecodePng(bytes, error);
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xff && static_cast<unsigned char>(bytes[1]) == 0xd8 &&
+    if (bytes.size() >= sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
+        return DecodePng(bytes, error);
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xff &&
+        static_cast<unsigned char>(bytes[1]) == 0xd8 &&
         static_cast<unsigned char>(bytes[2]) == 0xff) {
         std::vector<std::uint8_t> pixels;
         int width = 0;

@@ -42,7 +42,8 @@ public:
 
     using SuccessInfo = std::function<void(std::optional<WebAdInfo>)>;
     using SuccessText = std::function<void(const std::string&)>;
-    using SuccessTexture = std::function<void(engine::Ref<engine::GameObject>, std::shared_ptr<engine::Texture2D>)>;
+    using SuccessTexture =
+        std::function<void(engine::Ref<engine::GameObject>, std::shared_ptr<engine::Texture2D>)>;
     using Failure = std::function<void(const std::string&)>;
 
     // "https://host[:port]" (or "http://" to the loopback address, for local servers); a trailing
@@ -74,7 +75,8 @@ public:
     static std::string TrimBody(std::string body);
     // Decodes PNG or JPEG bytes from the network, refusing pictures wider or taller than
     // kMaxPictureSide; nullptr, with the reason, when it cannot.
-    static std::shared_ptr<engine::Texture2D> DecodePicture(const std::string& bytes, std::string& error);
+    static std::shared_ptr<engine::Texture2D> DecodePicture(const std::string& bytes,
+                                                            std::string& error);
 
     // Lets every request queued so far complete its transfer; its action runs in the next frame.
     // For tests and tools.

@@ -26,23 +26,25 @@ public:
     explicit Pattern(const char* pattern) {
         int code = 0;
         PCRE2_SIZE offset = 0;
-        code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, PCRE2_UTF, &code,
-                                  &offset, nullptr));
+        code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                  PCRE2_UTF, &code, &offset, nullptr));
         if (!code_) {
             PCRE2_UCHAR message[256];
             pcre2_get_error_message(code, message, sizeof message);
-            throw std::logic_error(std::string("pattern ") + pattern + ": " + reinterpret_cast<char*>(message));
+            throw std::logic_error(std::string("pattern ") + pattern + ": " +
+                                   reinterpret_cast<char*>(message));
         }
     }
 
     // Calls `found(match)` for each match from left to right.
     template <class F>
     void ForEach(const std::string& subject, F&& found) const {
-        std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
+        std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
+            pcre2_match_data_create_from_pattern(code_.get(), nullptr));
         PCRE2_SIZE start = 0;
         while (start <= subject.size()) {
-            int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start, 0,
-                                 data.get(), nullptr);
+            int rc = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                                 subject.size(), start, 0, data.get(), nullptr);
             if (rc < 0) return;  // no more matches, or a subject that is not UTF-8: nothing to read
             PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
             found([&](const char* group) { return Group(subject, data.get(), group); });
@@ -62,7 +64,8 @@ public:
 
 private:
     std::string Group(const std::string& subject, pcre2_match_data* data, const char* name) const {
-        int number = pcre2_substring_number_from_name(code_.get(), reinterpret_cast<PCRE2_SPTR>(name));
+        int number =
+            pcre2_substring_number_from_name(code_.get(), reinterpret_cast<PCRE2_SPTR>(name));
         if (number < 0) return {};
         PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
         auto n = static_cast<std::size_t>(number);

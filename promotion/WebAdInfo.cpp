@@ -16,11 +16,14 @@ void from_json(const nlohmann::json& json, AdItem& item) {
     ReadText(json, "Image", item.Image);
 }
 
-void to_json(nlohmann::json& json, const AdItem& item) { json = {{"Link", item.Link}, {"Image", item.Image}}; }
+void to_json(nlohmann::json& json, const AdItem& item) {
+    json = {{"Link", item.Link}, {"Image", item.Image}};
+}
 
 void from_json(const nlohmann::json& json, WebAdInfo& info) {
     info = WebAdInfo{};
-    if (auto it = json.find("Items"); it != json.end() && !it->is_null()) info.Items = it->get<std::vector<AdItem>>();
+    if (auto it = json.find("Items"); it != json.end() && !it->is_null())
+        info.Items = it->get<std::vector<AdItem>>();
     ReadText(json, "Layout", info.Layout);
     if (auto it = json.find("cfg_show_rate"); it != json.end() && !it->is_null()) {
         if (it->is_number_integer()) {

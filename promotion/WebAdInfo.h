@@ -3,7 +3,6 @@
 // game carries but does not use, and the game's interstitial count as decimal text.
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 

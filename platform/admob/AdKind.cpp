@@ -4,9 +4,12 @@ namespace admob {
 
 const char* AdKindName(AdKind kind) {
     switch (kind) {
-        case AdKind::Banner: return "banner";
-        case AdKind::Interstitial: return "interstitial";
-        case AdKind::Video: return "video";
+        case AdKind::Banner:
+            return "banner";
+        case AdKind::Interstitial:
+            return "interstitial";
+        case AdKind::Video:
+            return "video";
     }
     return "?";
 }

@@ -14,10 +14,11 @@
 namespace admob {
 namespace {
 
-ui::Text* AddText(engine::GameObject* parent, const std::string& name, const std::string& text, float top,
-                  float height, int size) {
+ui::Text* AddText(engine::GameObject* parent, const std::string& name, const std::string& text,
+                  float top, float height, int size) {
     auto* go = engine::GameObject::Create(name, parent);
-    go->AddComponent<ui::RectTransform>()->SetStretch(40, top, 40, ui::Canvas::kDesignHeight - top - height);
+    go->AddComponent<ui::RectTransform>()->SetStretch(40, top, 40,
+                                                      ui::Canvas::kDesignHeight - top - height);
     auto* label = go->AddComponent<ui::Text>();
     label->text(text);
     label->fontSize(size);
@@ -35,7 +36,8 @@ std::string Format(const char* format, long value) {
 
 }  // namespace
 
-engine::Ref<AdOverlay> AdOverlay::Open(const std::string& title, double seconds, std::function<void()> onCompleted,
+engine::Ref<AdOverlay> AdOverlay::Open(const std::string& title, double seconds,
+                                       std::function<void()> onCompleted,
                                        std::function<void()> onClosed) {
     auto* root = engine::GameObject::Create(kObjectName);
     engine::Object::DontDestroyOnLoad(root);

@@ -25,7 +25,8 @@ public:
 
     // Builds the overlay on an object of its own that survives scene changes.
     static engine::Ref<AdOverlay> Open(const std::string& title, double seconds,
-                                       std::function<void()> onCompleted, std::function<void()> onClosed);
+                                       std::function<void()> onCompleted,
+                                       std::function<void()> onClosed);
 
     // What the close button does: runs the close action once and removes the overlay.
     void Close();

@@ -33,8 +33,8 @@ public:
     // Puts a full-screen ad over the game: `onCompleted` runs once when its countdown ends,
     // `onClosed` once when the player closes it (at any time). While it is up the app reads as
     // paused and unfocused, when the settings say so.
-    static void ShowFullScreen(const std::string& title, double seconds, std::function<void()> onCompleted,
-                               std::function<void()> onClosed);
+    static void ShowFullScreen(const std::string& title, double seconds,
+                               std::function<void()> onCompleted, std::function<void()> onClosed);
 
     static constexpr const char* kNoFillMessage = "No fill";
     static constexpr const char* kScriptedFailureMessage = "Scripted load failure";

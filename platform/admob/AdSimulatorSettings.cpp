@@ -1,8 +1,7 @@
 #include "platform/admob/AdSimulatorSettings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 namespace admob {
 namespace {
@@ -15,7 +14,8 @@ bool ReadNumber(const nlohmann::json& value, const char* name, double low, doubl
     }
     double v = value.get<double>();
     if (!(v >= low && v <= high)) {
-        error = std::string("\"") + name + "\" must be between " + std::to_string(low) + " and " + std::to_string(high);
+        error = std::string("\"") + name + "\" must be between " + std::to_string(low) + " and " +
+                std::to_string(high);
         return false;
     }
     out = v;
@@ -33,7 +33,8 @@ bool AddLoadNumber(std::set<int>& into, long long n, const std::string& kind, st
 
 }  // namespace
 
-std::optional<AdSimulatorSettings> AdSimulatorSettings::FromJson(const std::string& text, std::string& error) {
+std::optional<AdSimulatorSettings> AdSimulatorSettings::FromJson(const std::string& text,
+                                                                 std::string& error) {
     AdSimulatorSettings settings;
     if (!settings.Merge(text, error)) return std::nullopt;
     return settings;
@@ -76,12 +77,16 @@ bool AdSimulatorSettings::Merge(const std::string& text, std::string& error) {
             for (const auto& [kindName, loads] : value.items()) {
                 auto kind = ParseAdKind(kindName);
                 if (!kind || !loads.is_array()) {
-                    error = "\"fail\" has \"" + kindName + "\": kinds are banner, interstitial and video, each an array";
+                    error = "\"fail\" has \"" + kindName +
+                            "\": kinds are banner, interstitial and video, each an array";
                     return false;
                 }
                 for (const auto& n : loads) {
-                    if (!n.is_number_integer() || !AddLoadNumber(next.failLoads[*kind], n.get<long long>(), kindName, error)) {
-                        if (error.empty() || !n.is_number_integer()) error = "load numbers of \"" + kindName + "\" count from 1";
+                    if (!n.is_number_integer() ||
+                        !AddLoadNumber(next.failLoads[*kind], n.get<long long>(), kindName,
+                                       error)) {
+                        if (error.empty() || !n.is_number_integer())
+                            error = "load numbers of \"" + kindName + "\" count from 1";
                         return false;
                     }
                 }
@@ -100,7 +105,8 @@ bool AdSimulatorSettings::AddFailures(const std::string& spec, std::string& erro
     auto colon = spec.find(':');
     auto kind = colon == std::string::npos ? std::nullopt : ParseAdKind(spec.substr(0, colon));
     if (!kind) {
-        error = "\"" + spec + "\" is not KIND:N (banner, interstitial or video, then load numbers joined by +)";
+        error = "\"" + spec +
+                "\" is not KIND:N (banner, interstitial or video, then load numbers joined by +)";
         return false;
     }
     std::set<int> loads;
@@ -113,7 +119,8 @@ bool AdSimulatorSettings::AddFailures(const std::string& spec, std::string& erro
         const char* first = rest.data() + start;
         const char* last = rest.data() + end;
         auto [ptr, ec] = std::from_chars(first, last, n);
-        if (first == last || ec != std::errc() || ptr != last || !AddLoadNumber(loads, n, AdKindName(*kind), error)) {
+        if (first == last || ec != std::errc() || ptr != last ||
+            !AddLoadNumber(loads, n, AdKindName(*kind), error)) {
             error = "\"" + spec + "\": load numbers are whole numbers from 1, joined by +";
             return false;
         }

@@ -11,7 +11,8 @@
 
 namespace admob {
 
-engine::Ref<SimulatedBanner> SimulatedBanner::Open(const std::string& caption, bool top, float width, float height,
+engine::Ref<SimulatedBanner> SimulatedBanner::Open(const std::string& caption, bool top,
+                                                   float width, float height,
                                                    std::function<void()> onClick) {
     auto* root = engine::GameObject::Create(kObjectName);
     engine::Object::DontDestroyOnLoad(root);

@@ -20,8 +20,8 @@ public:
     static constexpr const char* kObjectName = "SimulatedBanner";
 
     // `width` 0 spans the screen. Sizes are in the canvas's design units.
-    static engine::Ref<SimulatedBanner> Open(const std::string& caption, bool top, float width, float height,
-                                             std::function<void()> onClick);
+    static engine::Ref<SimulatedBanner> Open(const std::string& caption, bool top, float width,
+                                             float height, std::function<void()> onClick);
     void Place(bool top, float width, float height);
     void Caption(const std::string& caption);
     const std::string& caption() const { return caption_; }

@@ -9,8 +9,9 @@ namespace {
 
 void NoArguments(const std::string& method, const android::JavaArgs& args) {
     if (!args.empty()) {
-        throw android::JavaException(std::string("java.lang.NoSuchMethodError: ") + LMADSDKDesktopBridge::kBridgeClass +
-                                     "." + method + " takes no arguments, got " + android::DescribeJavaArgs(args));
+        throw android::JavaException(std::string("java.lang.NoSuchMethodError: ") +
+                                     LMADSDKDesktopBridge::kBridgeClass + "." + method +
+                                     " takes no arguments, got " + android::DescribeJavaArgs(args));
     }
 }
 
@@ -34,28 +35,33 @@ void LMADSDKDesktopBridge::FindClass(const std::string& className) {
     inner_->FindClass(className);
 }
 
-android::JavaObjectPtr LMADSDKDesktopBridge::NewObject(const std::string& className, const android::JavaArgs& args) {
+android::JavaObjectPtr LMADSDKDesktopBridge::NewObject(const std::string& className,
+                                                       const android::JavaArgs& args) {
     if (className != kBridgeClass) return inner_->NewObject(className, args);
     NoArguments("<init>", args);
     return std::make_shared<android::JavaPeer>(kBridgeClass);
 }
 
-android::JavaValue LMADSDKDesktopBridge::CallStatic(const std::string& className, const std::string& method,
+android::JavaValue LMADSDKDesktopBridge::CallStatic(const std::string& className,
+                                                    const std::string& method,
                                                     const android::JavaArgs& args) {
     if (className != kBridgeClass) return inner_->CallStatic(className, method, args);
     if (method != "GetInstance") {
-        throw android::JavaException("java.lang.NoSuchMethodError: static " + className + "." + method);
+        throw android::JavaException("java.lang.NoSuchMethodError: static " + className + "." +
+                                     method);
     }
     NoArguments(method, args);
     return shared_;
 }
 
-android::JavaValue LMADSDKDesktopBridge::GetStatic(const std::string& className, const std::string& field) {
+android::JavaValue LMADSDKDesktopBridge::GetStatic(const std::string& className,
+                                                   const std::string& field) {
     if (className != kBridgeClass) return inner_->GetStatic(className, field);
     throw android::JavaException("java.lang.NoSuchFieldError: " + className + "." + field);
 }
 
-android::JavaValue LMADSDKDesktopBridge::Call(const android::JavaObjectPtr& target, const std::string& method,
+android::JavaValue LMADSDKDesktopBridge::Call(const android::JavaObjectPtr& target,
+                                              const std::string& method,
                                               const android::JavaArgs& args) {
     if (!target || target->className() != kBridgeClass) return inner_->Call(target, method, args);
     if (method == "setBannerLayoutGravity") {
@@ -79,7 +85,8 @@ android::JavaValue LMADSDKDesktopBridge::Call(const android::JavaObjectPtr& targ
     } else if (method == "hideBannerAd") {
         LMADSDKSimulator::HideBannerAd();
     } else {
-        throw android::JavaException("java.lang.NoSuchMethodError: " + std::string(kBridgeClass) + "." + method);
+        throw android::JavaException("java.lang.NoSuchMethodError: " + std::string(kBridgeClass) +
+                                     "." + method);
     }
     return {};
 }

@@ -17,7 +17,8 @@ namespace lmadsdk {
 
 class LMADSDKDesktopBridge : public android::JavaBridge {
 public:
-    static constexpr const char* kBridgeClass = "com.quennel.lumora_adsdk.lmadsdktarvobridge.TarvoBridge";
+    static constexpr const char* kBridgeClass =
+        "com.quennel.lumora_adsdk.lmadsdktarvobridge.TarvoBridge";
 
     // `inner` answers the other classes; nullptr: the desktop bridge.
     explicit LMADSDKDesktopBridge(std::shared_ptr<android::JavaBridge> inner = nullptr);
@@ -26,7 +27,8 @@ public:
     static void InstallOverCurrent();
 
     void FindClass(const std::string& className) override;
-    android::JavaObjectPtr NewObject(const std::string& className, const android::JavaArgs& args) override;
+    android::JavaObjectPtr NewObject(const std::string& className,
+                                     const android::JavaArgs& args) override;
     android::JavaValue CallStatic(const std::string& className, const std::string& method,
                                   const android::JavaArgs& args) override;
     android::JavaValue GetStatic(const std::string& className, const std::string& field) override;

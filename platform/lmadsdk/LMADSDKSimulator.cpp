@@ -61,7 +61,8 @@ void LMADSDKSimulator::ShowFullScreen(const char* kind) {
         Report("onShowFailedCallback", kBusyMessage);
         return;
     }
-    if (auto error = admob::AdSimulator::DecideLoad(video ? admob::AdKind::Video : admob::AdKind::Interstitial)) {
+    if (auto error = admob::AdSimulator::DecideLoad(video ? admob::AdKind::Video
+                                                          : admob::AdKind::Interstitial)) {
         Report("onShowFailedCallback", *error);
         return;
     }
@@ -71,7 +72,8 @@ void LMADSDKSimulator::ShowFullScreen(const char* kind) {
     const auto& settings = admob::AdSimulator::Settings();
     std::string what = kind;
     admob::AdSimulator::ShowFullScreen(
-        video ? kVideoTitle : kInterstitialTitle, video ? settings.videoSeconds : settings.interstitialSeconds,
+        video ? kVideoTitle : kInterstitialTitle,
+        video ? settings.videoSeconds : settings.interstitialSeconds,
         [what] { Report("onADCompleteCallback", what); },
         [what] {
             Sdk().fullScreen = false;
@@ -84,7 +86,8 @@ void LMADSDKSimulator::SetBannerLayoutGravity(int gravity) {
     auto& sdk = Sdk();
     sdk.calls.push_back("setBannerLayoutGravity " + std::to_string(gravity));
     sdk.gravity = gravity == kGravityTop ? kGravityTop : kGravityBottom;
-    if (auto* banner = sdk.banner.Get()) banner->Place(sdk.gravity == kGravityTop, 0, kBannerHeight);
+    if (auto* banner = sdk.banner.Get())
+        banner->Place(sdk.gravity == kGravityTop, 0, kBannerHeight);
 }
 
 void LMADSDKSimulator::ShowBannerAd() {
@@ -99,7 +102,8 @@ void LMADSDKSimulator::ShowBannerAd() {
         Report("onBannerErrorCallback", *error);
         return;
     }
-    sdk.banner = admob::SimulatedBanner::Open(kBannerCaption, sdk.gravity == kGravityTop, 0, kBannerHeight, nullptr);
+    sdk.banner = admob::SimulatedBanner::Open(kBannerCaption, sdk.gravity == kGravityTop, 0,
+                                              kBannerHeight, nullptr);
     Report("onBannerLoadedCallback", "banner");
     Report("onBannerShowCallback", "banner");
 }

@@ -1,18 +1,18 @@
-#include "ads/AdsCommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "AdsTestSupport.h"
+#include "ads/AdsCommandLine.h"
 #include "ads/GameAdManager.h"
 
 namespace {
 
 TEST(AdsCommandLine, TakesItsFlagsAndLeavesTheOthers) {
-    std::vector<std::string> args = {"--headless", "--ads-off",  "--ad-server", "https://ads.example.com",
-                                     "--script",   "x.vscript", "--ad-fill",   "0.5",
-                                     "--ad-fail",  "video:1+2", "--ad-latency", "0"};
+    std::vector<std::string> args = {
+        "--headless", "--ads-off", "--ad-server",  "https://ads.example.com",
+        "--script",   "x.vscript", "--ad-fill",    "0.5",
+        "--ad-fail",  "video:1+2", "--ad-latency", "0"};
     std::string error;
     auto cl = ads::AdsCommandLine::Extract(args, error);
     ASSERT_TRUE(cl) << error;
@@ -25,8 +25,12 @@ TEST(AdsCommandLine, TakesItsFlagsAndLeavesTheOthers) {
 }
 
 TEST(AdsCommandLine, RefusesMissingAndBadValues) {
-    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"--ad-server"}, {"--ad-fill", "2"}, {"--ad-fill", "half"}, {"--ad-latency", "-1"}, {"--ad-fail", "popup:1"}}) {
+    for (std::vector<std::string> args :
+         std::vector<std::vector<std::string>>{{"--ad-server"},
+                                               {"--ad-fill", "2"},
+                                               {"--ad-fill", "half"},
+                                               {"--ad-latency", "-1"},
+                                               {"--ad-fail", "popup:1"}}) {
         std::string error;
         auto before = args;
         EXPECT_FALSE(ads::AdsCommandLine::Extract(args, error)) << before[0];
@@ -37,8 +41,9 @@ TEST(AdsCommandLine, RefusesMissingAndBadValues) {
 class AdsCommandLineApply : public adstest::AdsTest {};
 
 TEST_F(AdsCommandLineApply, SettingsFileThenEnvironmentThenFlags) {
-    adstest::WriteText(scratch.data() / "ads.json",
-                       R"({"ad_server":"https://file.example","simulator":{"fill_rate":0.2,"latency":1}})");
+    adstest::WriteText(
+        scratch.data() / "ads.json",
+        R"({"ad_server":"https://file.example","simulator":{"fill_rate":0.2,"latency":1}})");
     ads::AdsCommandLine cl;
     std::string error;
     ASSERT_TRUE(cl.Apply(scratch.data(), error)) << error;
@@ -59,8 +64,9 @@ TEST_F(AdsCommandLineApply, SettingsFileThenEnvironmentThenFlags) {
 }
 
 TEST_F(AdsCommandLineApply, ABadSettingChangesNothing) {
-    for (const char* text : {R"({"ad_server":"http://ads.example.com"})", R"({"simulator":{"fill_rate":3}})",
-                             R"({"adserver":"https://x.example"})", "nope"}) {
+    for (const char* text :
+         {R"({"ad_server":"http://ads.example.com"})", R"({"simulator":{"fill_rate":3}})",
+          R"({"adserver":"https://x.example"})", "nope"}) {
         adstest::WriteText(scratch.data() / "ads.json", text);
         ads::AdsCommandLine cl;
         std::string error;

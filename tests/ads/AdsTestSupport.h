@@ -137,8 +137,9 @@ protected:
         WriteText(scratch.assets() / "Resources" / "AndroidConfig" / "LMADLocalData.json", json);
     }
     void UseNetwork(const char* platform) const {
-        WriteConfig(std::string("{\"AndroidBannerPlatform\":\"") + platform + "\",\"AndroidInstPlatform\":\"" + platform +
-                    "\",\"AndroidVideoPlatform\":\"" + platform + "\"}");
+        WriteConfig(std::string("{\"AndroidBannerPlatform\":\"") + platform +
+                    "\",\"AndroidInstPlatform\":\"" + platform + "\",\"AndroidVideoPlatform\":\"" +
+                    platform + "\"}");
     }
     static constexpr const char* kAdmobIds =
         R"({"admob.appid":"app~1","admob.banner":"unit/b","admob.inst":"unit/i","admob.video":"unit/v"})";

@@ -1,9 +1,8 @@
-#include "ads/GameAdManager.h"
-
 #include <gtest/gtest.h>
 
 #include "AdsTestSupport.h"
 #include "ads/AdManager.h"
+#include "ads/GameAdManager.h"
 #include "ads/LumoraAdMgr.h"
 #include "platform/admob/AdOverlay.h"
 #include "platform/engine/Debug.h"
@@ -14,7 +13,8 @@ using com::quennel::lumora::XPlayerPrefs;
 
 namespace {
 
-const std::string kNoVideoAlert = std::string("alert ") + GameAdManager::kNoVideoTitle + ": " + GameAdManager::kNoVideoMessage;
+const std::string kNoVideoAlert =
+    std::string("alert ") + GameAdManager::kNoVideoTitle + ": " + GameAdManager::kNoVideoMessage;
 
 class GameAdManagerTest : public adstest::AdsTest {
 protected:
@@ -41,7 +41,8 @@ TEST_F(GameAdManagerTest, WithAdsOffVideosAreGrantedAtOnceAndNothingElseShows) {
     EXPECT_TRUE(ads.IsAdRemoved());
     engine::LogCapture log;
     ads.ShowVideo(Note("success"), Note("fail"));
-    EXPECT_EQ(sequence, (std::vector<std::string>{"success", GameAdManager::kVideoShowSuccess})) << "inside the call";
+    EXPECT_EQ(sequence, (std::vector<std::string>{"success", GameAdManager::kVideoShowSuccess}))
+        << "inside the call";
     ads.ShowInterstitial();
     ads.ShowBanner();
     ads.HideBannerForSeconds(1);
@@ -82,7 +83,8 @@ TEST_F(GameAdManagerTest, WithNoVideoThePlayerIsToldThenTheFailureRunsThenItIsRe
     EXPECT_FALSE(ads.getRewardOK());
     sequence.clear();
     ads.ShowVideo(Note("success"), Note("fail"));
-    EXPECT_EQ(sequence, (std::vector<std::string>{kNoVideoAlert, "fail", GameAdManager::kVideoShowFail}));
+    EXPECT_EQ(sequence,
+              (std::vector<std::string>{kNoVideoAlert, "fail", GameAdManager::kVideoShowFail}));
     runtime->RunSeconds(30);
     EXPECT_EQ(sequence.size(), 3u) << "nothing later either";
 }
@@ -173,7 +175,10 @@ TEST_F(GameAdManagerTest, TheServersShowRateBecomesTheInterstitialCountOnlyWhenP
     };
     fetch("7");
     EXPECT_EQ(GameAdManager::InstCounter(), 7);
-    EXPECT_EQ(query, (httplib::Params{{"p", "android"}, {"b", "com.norveldev.velmira"}, {"f", "json"}, {"c", "norvel8"}}));
+    EXPECT_EQ(
+        query,
+        (httplib::Params{
+            {"p", "android"}, {"b", "com.norveldev.velmira"}, {"f", "json"}, {"c", "norvel8"}}));
     engine::LogCapture log;
     for (const char* kept : {"0", "-3", "abc", "", "99999999999"}) {
         fetch(kept);
@@ -183,13 +188,17 @@ TEST_F(GameAdManagerTest, TheServersShowRateBecomesTheInterstitialCountOnlyWhenP
     fetch(" 12 ");
     EXPECT_EQ(GameAdManager::InstCounter(), 12);
     EXPECT_EQ(log.Texts(engine::LogLevel::Warning),
-              std::vector<std::string>{"[FetchAdConfig] fetch adc info, inst count :12, bundleID:com.norveldev.velmira, "
-                                       "channelID:norvel8"});
+              std::vector<std::string>{
+                  "[FetchAdConfig] fetch adc info, inst count :12, bundleID:com.norveldev.velmira, "
+                  "channelID:norvel8"});
     server.Stop();
     fetch("5");
     EXPECT_EQ(GameAdManager::InstCounter(), 12) << "a failed fetch keeps the count";
     ASSERT_FALSE(log.Texts(engine::LogLevel::Error).empty());
-    EXPECT_EQ(log.Texts(engine::LogLevel::Error).back().rfind("[FetchAdConfig] ERROR Request Finished with Error! ", 0), 0u);
+    EXPECT_EQ(log.Texts(engine::LogLevel::Error)
+                  .back()
+                  .rfind("[FetchAdConfig] ERROR Request Finished with Error! ", 0),
+              0u);
 }
 
 TEST(GameAdManagerShowRate, ReadsDecimalNumbersOnly) {
@@ -197,8 +206,8 @@ TEST(GameAdManagerShowRate, ReadsDecimalNumbersOnly) {
         const char* text;
         int value;
     };
-    const Case cases[] = {{"7", 7}, {"+3", 3}, {" 4\n", 4}, {"-2", -2}, {"0", 0}, {"", -1},
-                          {"abc", -1}, {"3a", -1}, {"2147483648", -1}, {"1.5", -1}};
+    const Case cases[] = {{"7", 7}, {"+3", 3},   {" 4\n", 4}, {"-2", -2},         {"0", 0},
+                          {"", -1}, {"abc", -1}, {"3a", -1},  {"2147483648", -1}, {"1.5", -1}};
     for (const auto& c : cases) EXPECT_EQ(GameAdManager::ParseShowRate(c.text), c.value) << c.text;
 }
 

@@ -1,8 +1,7 @@
-#include "ads/LMADSDK.h"
-
 #include <gtest/gtest.h>
 
 #include "AdsTestSupport.h"
+#include "ads/LMADSDK.h"
 #include "ads/LumoraAdMgr.h"
 #include "ads/LumoraLMADSDKAndroid.h"
 #include "framework/LumoraSystem.h"
@@ -30,12 +29,13 @@ protected:
         fake->AddClass(LMADSDK::MGR_CLASS_NAME);
         auto shared = fake->MakeObject(LMADSDK::MGR_CLASS_NAME);
         sharedObject_ = shared;
-        fake->OnStatic(LMADSDK::MGR_CLASS_NAME, "GetInstance", [shared](const android::JavaArgs&) { return shared; });
-        for (const char* method : {"initialize", "showInterstitialAd", "showVideoAd", "setBannerLayoutGravity",
-                                   "showBannerAd", "hideBannerAd"}) {
-            fake->OnCall(LMADSDK::MGR_CLASS_NAME, method, [](android::JavaPeer&, const android::JavaArgs&) {
-                return android::JavaValue();
-            });
+        fake->OnStatic(LMADSDK::MGR_CLASS_NAME, "GetInstance",
+                       [shared](const android::JavaArgs&) { return shared; });
+        for (const char* method : {"initialize", "showInterstitialAd", "showVideoAd",
+                                   "setBannerLayoutGravity", "showBannerAd", "hideBannerAd"}) {
+            fake->OnCall(
+                LMADSDK::MGR_CLASS_NAME, method,
+                [](android::JavaPeer&, const android::JavaArgs&) { return android::JavaValue(); });
         }
         quiet_ = std::make_unique<android::ScopedJavaBridge>(fake);
         return fake;
@@ -63,7 +63,8 @@ TEST_F(LMADSDKTest, ACloseReportRunsTheRememberedSuccessEveryTime) {
     Report("onADCloseCallback");
     EXPECT_EQ(ran, std::vector<std::string>{"video ok"});
     Report("onADCloseCallback");
-    EXPECT_EQ(ran, (std::vector<std::string>{"video ok", "video ok"})) << "the actions are not forgotten";
+    EXPECT_EQ(ran, (std::vector<std::string>{"video ok", "video ok"}))
+        << "the actions are not forgotten";
 }
 
 TEST_F(LMADSDKTest, AFailureReportRunsTheLatestRequestsFailure) {
@@ -81,7 +82,8 @@ TEST_F(LMADSDKTest, AReportWithNothingRememberedIsLogged) {
     engine::LogCapture log;
     Report("onShowFailedCallback", "x");
     EXPECT_EQ(log.Texts(engine::LogLevel::Info),
-              (std::vector<std::string>{"onShowFailedCallback", "onShowFailedCallback - failAction is null"}));
+              (std::vector<std::string>{"onShowFailedCallback",
+                                        "onShowFailedCallback - failAction is null"}));
 }
 
 TEST_F(LMADSDKTest, ASecondComponentRemovesItself) {
@@ -94,12 +96,15 @@ TEST_F(LMADSDKTest, ASecondComponentRemovesItself) {
 }
 
 TEST_F(LMADSDKTest, TheAdapterPassesOnlyTopOrBottom) {
-    LumoraLMADSDKAndroid* adapter = engine::GameObject::Create("LumoraAdMgr")->AddComponent<LumoraLMADSDKAndroid>();
+    LumoraLMADSDKAndroid* adapter =
+        engine::GameObject::Create("LumoraAdMgr")->AddComponent<LumoraLMADSDKAndroid>();
     adapter->Init();
     adapter->Init();
-    for (int gravity : {48, 87, 0, 80}) adapter->SetBannerLayout(static_cast<LumoraAdBannerGravity>(gravity), 320, 50);
-    const std::vector<std::string> expected = {"initialize", "setBannerLayoutGravity 48", "setBannerLayoutGravity 87",
-                                               "setBannerLayoutGravity 87", "setBannerLayoutGravity 87"};
+    for (int gravity : {48, 87, 0, 80})
+        adapter->SetBannerLayout(static_cast<LumoraAdBannerGravity>(gravity), 320, 50);
+    const std::vector<std::string> expected = {
+        "initialize", "setBannerLayoutGravity 48", "setBannerLayoutGravity 87",
+        "setBannerLayoutGravity 87", "setBannerLayoutGravity 87"};
     EXPECT_EQ(lmadsdk::LMADSDKSimulator::calls(), expected);
     EXPECT_TRUE(adapter->IsVideoAdAvaliable());
 }

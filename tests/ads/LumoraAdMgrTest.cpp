@@ -1,8 +1,7 @@
-#include "ads/LumoraAdMgr.h"
-
 #include <gtest/gtest.h>
 
 #include "AdsTestSupport.h"
+#include "ads/LumoraAdMgr.h"
 #include "ads/LumoraAdPCStub.h"
 #include "ads/LumoraAdmobAd.h"
 #include "ads/LumoraLMADSDKAndroid.h"
@@ -26,7 +25,8 @@ TEST_F(LumoraAdMgrTest, TheEditorGetsTheStubForEveryKindAndItsVideosSucceedAtOnc
     EXPECT_EQ(mgr.GetBannerPlugin(), stub);
     EXPECT_EQ(mgr.GetInstPlugin(), stub);
     EXPECT_EQ(log.Texts(engine::LogLevel::Warning),
-              std::vector<std::string>(3, LumoraAdPCStub::kInitMessage)) << "one Init per kind";
+              std::vector<std::string>(3, LumoraAdPCStub::kInitMessage))
+        << "one Init per kind";
     int successes = 0;
     int failures = 0;
     stub->ShowRewardAd([&] { ++successes; }, [&] { ++failures; });
@@ -38,7 +38,8 @@ TEST_F(LumoraAdMgrTest, TheEditorGetsTheStubForEveryKindAndItsVideosSucceedAtOnc
 }
 
 TEST_F(LumoraAdMgrTest, KindsThatChooseOneNetworkShareItsAdapter) {
-    WriteConfig(R"({"AndroidBannerPlatform":3,"AndroidInstPlatform":"GOOGLE_ADMOB","AndroidVideoPlatform":1,
+    WriteConfig(
+        R"({"AndroidBannerPlatform":3,"AndroidInstPlatform":"GOOGLE_ADMOB","AndroidVideoPlatform":1,
                     "IOSVideoAdPlatform":"MOBGI","Notes":"ignored"})");
     WriteIds(kAdmobIds);
     auto& mgr = LumoraAdMgr::Instance();
@@ -70,7 +71,8 @@ TEST_F(LumoraAdMgrTest, AMissingConfigurationFallsBackUntilItIsThere) {
     auto& mgr = LumoraAdMgr::Instance();
     EXPECT_TRUE(dynamic_cast<LumoraAdPCStub*>(mgr.GetBannerPlugin()));
     EXPECT_TRUE(dynamic_cast<LumoraAdPCStub*>(mgr.GetInstPlugin()));
-    EXPECT_EQ(log.Texts(engine::LogLevel::Warning), std::vector<std::string>(2, LumoraAdMgr::kConfigNotFound));
+    EXPECT_EQ(log.Texts(engine::LogLevel::Warning),
+              std::vector<std::string>(2, LumoraAdMgr::kConfigNotFound));
     EXPECT_EQ(LumoraAdMgr::GetConfig(), nullptr);
     UseNetwork("GOOGLE_ADMOB");
     EXPECT_TRUE(dynamic_cast<LumoraAdmobAd*>(mgr.GetBannerPlugin())) << "looked for again";
@@ -83,7 +85,8 @@ TEST_F(LumoraAdMgrTest, AConfigurationThatDoesNotReadIsReportedAndTreatedAsMissi
     engine::LogCapture log;
     EXPECT_TRUE(dynamic_cast<LumoraAdPCStub*>(LumoraAdMgr::Instance().GetBannerPlugin()));
     ASSERT_EQ(log.Texts(engine::LogLevel::Error).size(), 1u);
-    EXPECT_NE(log.Texts(engine::LogLevel::Error)[0].find("AndroidBannerPlatform"), std::string::npos);
+    EXPECT_NE(log.Texts(engine::LogLevel::Error)[0].find("AndroidBannerPlatform"),
+              std::string::npos);
 }
 
 TEST_F(LumoraAdMgrTest, IdentifiersAreFoundWhateverTheirLetterCase) {
@@ -94,7 +97,8 @@ TEST_F(LumoraAdMgrTest, IdentifiersAreFoundWhateverTheirLetterCase) {
     EXPECT_EQ(config->GetAdConfigureID("ADMOB.APPID"), "app~1");
     EXPECT_EQ(config->GetAdConfigureID("admob.banner"), "unit/b");
     EXPECT_EQ(config->GetAdConfigureID("admob.video"), std::nullopt);
-    EXPECT_EQ(std::string(ScriptableLMADConfig::TAG_ADMOB) + ScriptableLMADConfig::APPID_SUFFIX, "admob.appid");
+    EXPECT_EQ(std::string(ScriptableLMADConfig::TAG_ADMOB) + ScriptableLMADConfig::APPID_SUFFIX,
+              "admob.appid");
 }
 
 TEST_F(LumoraAdMgrTest, ABrokenIdentifierTableIsLoggedAndKeepsTheIdentifiersThatWereThere) {

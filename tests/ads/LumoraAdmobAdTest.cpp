@@ -1,9 +1,8 @@
-#include "ads/LumoraAdmobAd.h"
-
 #include <gtest/gtest.h>
 
 #include "AdsTestSupport.h"
 #include "ads/ILumoraAdBannerListener.h"
+#include "ads/LumoraAdmobAd.h"
 #include "platform/admob/AdOverlay.h"
 #include "platform/admob/BannerView.h"
 #include "platform/admob/InterstitialAd.h"
@@ -52,7 +51,8 @@ protected:
 };
 
 TEST_F(LumoraAdmobAdTest, AnApplicationIdOfZeroSwitchesEveryKindOff) {
-    auto& ad = Adapter(R"({"admob.appid":"0","admob.banner":"unit/b","admob.inst":"unit/i","admob.video":"unit/v"})");
+    auto& ad = Adapter(
+        R"({"admob.appid":"0","admob.banner":"unit/b","admob.inst":"unit/i","admob.video":"unit/v"})");
     EXPECT_FALSE(ad.initialized());
     EXPECT_FALSE(admob::MobileAds::IsInitialized());
     ad.RequestBanner();
@@ -60,7 +60,8 @@ TEST_F(LumoraAdmobAdTest, AnApplicationIdOfZeroSwitchesEveryKindOff) {
     ad.RequestReward();
     ad.ShowBanner();
     runtime->RunSeconds(1);
-    EXPECT_EQ(AdSimulator::LoadCount(AdKind::Banner) + AdSimulator::LoadCount(AdKind::Interstitial) +
+    EXPECT_EQ(AdSimulator::LoadCount(AdKind::Banner) +
+                  AdSimulator::LoadCount(AdKind::Interstitial) +
                   AdSimulator::LoadCount(AdKind::Video),
               0);
     EXPECT_FALSE(ad.IsVideoAdAvaliable());
@@ -139,7 +140,8 @@ TEST_F(LumoraAdmobAdTest, AFailedVideoLoadIsRetriedAfterTenSeconds) {
     engine::LogCapture log;
     ad.RequestReward();
     runtime->RunSeconds(1);
-    EXPECT_TRUE(log.Contains("[Admob]HandleRewardBasedVideoFailedToLoadScripted load failure (video load 1)"));
+    EXPECT_TRUE(log.Contains(
+        "[Admob]HandleRewardBasedVideoFailedToLoadScripted load failure (video load 1)"));
     runtime->RunSeconds(LumoraAdmobAd::kReloadDelaySeconds - 1);
     EXPECT_EQ(AdSimulator::LoadCount(AdKind::Video), 1);
     runtime->RunSeconds(1.5);
@@ -224,8 +226,8 @@ TEST_F(LumoraAdmobAdTest, TheBannerLayoutFollowsItsTable) {
     UseNetwork("GOOGLE_ADMOB");
     WriteIds(kAdmobIds);
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.gravity)) + " " + std::to_string(c.width) + "x" +
-                     std::to_string(c.height));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.gravity)) + " " + std::to_string(c.width) +
+                     "x" + std::to_string(c.height));
         auto* ad = engine::GameObject::Create("LumoraAdMgr")->AddComponent<LumoraAdmobAd>();
         ad->Init();
         ad->SetBannerLayout(c.gravity, c.width, c.height);
@@ -254,8 +256,9 @@ TEST_F(LumoraAdmobAdTest, BannerEventsReachTheListener) {
     runtime->RunFrames(2);
     ad.ShowBanner();  // a fresh banner each time; this one fails
     runtime->RunSeconds(0.5);
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"loaded admob", "clicked admob", "closed admob",
-                                                        "failed Scripted load failure (banner load 2)"}));
+    EXPECT_EQ(listener.calls,
+              (std::vector<std::string>{"loaded admob", "clicked admob", "closed admob",
+                                        "failed Scripted load failure (banner load 2)"}));
     ad.HideBanner();
     EXPECT_FALSE(ad.banner());
     runtime->RunFrames(1);

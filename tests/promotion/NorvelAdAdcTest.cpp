@@ -1,5 +1,3 @@
-#include "promotion/NorvelAdAdc.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +12,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/net/HttpResponse.h"
+#include "promotion/NorvelAdAdc.h"
 
 namespace {
 
@@ -32,20 +31,29 @@ protected:
         s.Get("/good", [](const httplib::Request&, httplib::Response& r) {
             r.set_content(R"({"Items":[],"cfg_show_rate":"3"})", "application/json");
         });
-        s.Get("/semicolon", [](const httplib::Request&, httplib::Response& r) { r.set_content("{\"a\":1};\r\n", "text/plain"); });
-        s.Get("/linebreak", [](const httplib::Request&, httplib::Response& r) { r.set_content("{\"a\":1}\n", "text/plain"); });
-        s.Get("/array", [](const httplib::Request&, httplib::Response& r) { r.set_content("[{\"a\":1}]", "application/json"); });
+        s.Get("/semicolon", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("{\"a\":1};\r\n", "text/plain");
+        });
+        s.Get("/linebreak", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("{\"a\":1}\n", "text/plain");
+        });
+        s.Get("/array", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("[{\"a\":1}]", "application/json");
+        });
         s.Get("/html", [](const httplib::Request&, httplib::Response& r) {
             r.set_content("<html><body>502 Bad Gateway</body></html>", "text/html");
         });
-        s.Get("/empty", [](const httplib::Request&, httplib::Response& r) { r.set_content("{}", "application/json"); });
+        s.Get("/empty", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("{}", "application/json");
+        });
         s.Get("/missing", [](const httplib::Request&, httplib::Response& r) {
             r.status = 404;
             r.set_content("{\"error\":\"not here\"}", "application/json");
         });
         s.Get("/broken", [](const httplib::Request&, httplib::Response& r) { r.status = 500; });
         s.Get("/huge", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content("{\"pad\":\"" + std::string(NorvelAdAdc::kMaxJsonBytes, 'x') + "\"}", "application/json");
+            r.set_content("{\"pad\":\"" + std::string(NorvelAdAdc::kMaxJsonBytes, 'x') + "\"}",
+                          "application/json");
         });
         s.Get("/slow", [](const httplib::Request&, httplib::Response& r) {
             std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -56,7 +64,8 @@ protected:
             r.set_content(feedAnswer, "application/json");
         });
         s.Get("/pic.png", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content(promotiontest::EncodePng(2, 1, {255, 0, 0, 255, 0, 0, 255, 128}), "image/png");
+            r.set_content(promotiontest::EncodePng(2, 1, {255, 0, 0, 255, 0, 0, 255, 128}),
+                          "image/png");
         });
         s.Get("/pic.jpg", [](const httplib::Request&, httplib::Response& r) {
             std::vector<std::uint8_t> rgb;
@@ -64,17 +73,23 @@ protected:
             r.set_content(promotiontest::EncodeJpeg(16, 8, rgb), "image/jpeg");
         });
         s.Get("/wide.png", [](const httplib::Request&, httplib::Response& r) {
-            std::vector<std::uint8_t> rgba(static_cast<std::size_t>(NorvelAdAdc::kMaxPictureSide + 1) * 4, 255);
-            r.set_content(promotiontest::EncodePng(NorvelAdAdc::kMaxPictureSide + 1, 1, rgba), "image/png");
+            std::vector<std::uint8_t> rgba(
+                static_cast<std::size_t>(NorvelAdAdc::kMaxPictureSide + 1) * 4, 255);
+            r.set_content(promotiontest::EncodePng(NorvelAdAdc::kMaxPictureSide + 1, 1, rgba),
+                          "image/png");
         });
-        s.Get("/text.png", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "image/png"); });
+        s.Get("/text.png", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("hello", "image/png");
+        });
         s.Get("/cut.jpg", [](const httplib::Request&, httplib::Response& r) {
             std::vector<std::uint8_t> rgb(16 * 16 * 3, 90);
             std::string jpeg = promotiontest::EncodeJpeg(16, 16, rgb);
             r.set_content(jpeg.substr(0, jpeg.size() / 3), "image/jpeg");
         });
         s.Get("/heavy.jpg", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content(std::string("\xff\xd8\xff", 3) + std::string(NorvelAdAdc::kMaxPictureBytes, '\0'), "image/jpeg");
+            r.set_content(
+                std::string("\xff\xd8\xff", 3) + std::string(NorvelAdAdc::kMaxPictureBytes, '\0'),
+                "image/jpeg");
         });
         server.Start();
         std::string error;
@@ -103,9 +118,10 @@ protected:
 
     LoopbackServer server;
     httplib::Params lastQuery;
-    std::string feedAnswer = R"({"Items":[{"Link":"https://a.example/1","Image":"https://a.example/1.png"},)"
-                             R"({"Link":"https://a.example/2","Image":"https://a.example/2.jpg"}],)"
-                             R"("Layout":"layout_normal","cfg_show_rate":"3","Extra":true})";
+    std::string feedAnswer =
+        R"({"Items":[{"Link":"https://a.example/1","Image":"https://a.example/1.png"},)"
+        R"({"Link":"https://a.example/2","Image":"https://a.example/2.jpg"}],)"
+        R"("Layout":"layout_normal","cfg_show_rate":"3","Extra":true})";
 };
 
 TEST_F(NorvelAdAdcTest, EachAnswerEndsInExactlyOneAction) {
@@ -155,7 +171,8 @@ TEST_F(NorvelAdAdcTest, ASlowServerTimesOutOnceAndNeverSucceeds) {
     EXPECT_TRUE(out.successes.empty());
     ASSERT_EQ(out.failures.size(), 1u);
     EXPECT_EQ(out.failures[0], NorvelAdAdc::kProcessingTimedOut);
-    EXPECT_EQ(log.Texts(engine::LogLevel::Warning), std::vector<std::string>{NorvelAdAdc::kProcessingTimedOut});
+    EXPECT_EQ(log.Texts(engine::LogLevel::Warning),
+              std::vector<std::string>{NorvelAdAdc::kProcessingTimedOut});
 }
 
 TEST_F(NorvelAdAdcTest, ARefusedConnectionIsAnErrorThatIsLogged) {
@@ -174,12 +191,14 @@ TEST_F(NorvelAdAdcTest, WithoutAServerEveryRequestFailsOnTheNextFrame) {
     ASSERT_TRUE(NorvelAdAdc::SetServer("", error));
     Outcome out;
     NorvelAdAdc::FetchNorvelAdcInfo(
-        "com.norveldev.velmira", "norvel8", [&](std::optional<WebAdInfo>) { out.successes.push_back("info"); },
+        "com.norveldev.velmira", "norvel8",
+        [&](std::optional<WebAdInfo>) { out.successes.push_back("info"); },
         [&](const std::string& m) { out.failures.push_back(m); });
     EXPECT_TRUE(out.failures.empty()) << "not inside the call";
     engine::MainThreadQueue::Drain();
     EXPECT_TRUE(out.successes.empty());
-    EXPECT_EQ(out.failures, std::vector<std::string>{std::string(NorvelAdAdc::kErrorPrefix) + NorvelAdAdc::kNoServer});
+    EXPECT_EQ(out.failures, std::vector<std::string>{std::string(NorvelAdAdc::kErrorPrefix) +
+                                                     NorvelAdAdc::kNoServer});
 }
 
 TEST_F(NorvelAdAdcTest, FeedInformationIsRequestedForThisGameAndRead) {
@@ -195,18 +214,26 @@ TEST_F(NorvelAdAdcTest, FeedInformationIsRequestedForThisGameAndRead) {
     Finish();
     ASSERT_EQ(calls, 1);
     ASSERT_TRUE(got);
-    EXPECT_EQ(got->Items, (std::vector<AdItem>{{"https://a.example/1", "https://a.example/1.png"},
-                                               {"https://a.example/2", "https://a.example/2.jpg"}}));
+    EXPECT_EQ(got->Items,
+              (std::vector<AdItem>{{"https://a.example/1", "https://a.example/1.png"},
+                                   {"https://a.example/2", "https://a.example/2.jpg"}}));
     EXPECT_EQ(got->cfg_show_rate, "3");
-    EXPECT_EQ(lastQuery, (httplib::Params{{"p", "android"}, {"b", "com.norveldev.velmira"}, {"f", "json"}, {"c", "norvel8"}}));
+    EXPECT_EQ(
+        lastQuery,
+        (httplib::Params{
+            {"p", "android"}, {"b", "com.norveldev.velmira"}, {"f", "json"}, {"c", "norvel8"}}));
 }
 
 TEST_F(NorvelAdAdcTest, ValuesCannotAddParametersToTheQuery) {
     engine::Application::platform(engine::RuntimePlatform::IPhonePlayer);
-    NorvelAdAdc::FetchNorvelAdcInfo("com.norveldev.velmira", "ch&f=html#x", [](std::optional<WebAdInfo>) {},
-                                    [](const std::string&) {});
+    NorvelAdAdc::FetchNorvelAdcInfo(
+        "com.norveldev.velmira", "ch&f=html#x", [](std::optional<WebAdInfo>) {},
+        [](const std::string&) {});
     Finish();
-    EXPECT_EQ(lastQuery, (httplib::Params{{"p", "ios"}, {"b", "com.norveldev.velmira"}, {"f", "json"}, {"c", "ch&f=html#x"}}));
+    EXPECT_EQ(
+        lastQuery,
+        (httplib::Params{
+            {"p", "ios"}, {"b", "com.norveldev.velmira"}, {"f", "json"}, {"c", "ch&f=html#x"}}));
 }
 
 TEST_F(NorvelAdAdcTest, BracesAroundWhatTheReaderRefusesStillEndInTheFailureAction) {
@@ -256,10 +283,8 @@ TEST_F(NorvelAdAdcTest, PicturesThatAreTooLargeOrBrokenFailCleanly) {
         const char* fragment;
     };
     const Case cases[] = {
-        {"/wide.png", "too large"},
-        {"/text.png", "neither PNG nor JPEG"},
-        {"/cut.jpg", "broken JPEG"},
-        {"/heavy.jpg", "response larger than"},
+        {"/wide.png", "too large"},      {"/text.png", "neither PNG nor JPEG"},
+        {"/cut.jpg", "broken JPEG"},     {"/heavy.jpg", "response larger than"},
         {"/missing", "HTTP status 404"},
     };
     for (const auto& c : cases) {
@@ -283,9 +308,12 @@ TEST(NorvelAdAdcMessages, FailuresAreNamedByKind) {
         r.status = status;
         return NorvelAdAdc::FailureMessage(r);
     };
-    EXPECT_EQ(failed("Timeout was reached: Connection timed out after 2001 milliseconds"), NorvelAdAdc::kConnectionTimedOut);
-    EXPECT_EQ(failed("Timeout was reached: Resolving timed out after 2000 milliseconds"), NorvelAdAdc::kConnectionTimedOut);
-    EXPECT_EQ(failed("Timeout was reached: Operation timed out after 2000 milliseconds with 0 bytes received"),
+    EXPECT_EQ(failed("Timeout was reached: Connection timed out after 2001 milliseconds"),
+              NorvelAdAdc::kConnectionTimedOut);
+    EXPECT_EQ(failed("Timeout was reached: Resolving timed out after 2000 milliseconds"),
+              NorvelAdAdc::kConnectionTimedOut);
+    EXPECT_EQ(failed("Timeout was reached: Operation timed out after 2000 milliseconds with 0 "
+                     "bytes received"),
               NorvelAdAdc::kProcessingTimedOut);
     EXPECT_EQ(failed("cancelled"), NorvelAdAdc::kAborted);
     EXPECT_EQ(failed("", 503), std::string(NorvelAdAdc::kErrorPrefix) + "HTTP status 503");
@@ -295,12 +323,14 @@ TEST(NorvelAdAdcServer, OnlyAnOriginIsAccepted) {
     std::string error;
     ASSERT_TRUE(NorvelAdAdc::SetServer("https://ads.example.com/", error));
     EXPECT_EQ(NorvelAdAdc::Server(), "https://ads.example.com");
-    for (const char* bad : {"ads.example.com", "https://ads.example.com/x", "https://a.example?x=1", "https://u@a.example",
-                            "http://ads.example.com", "ftp://ads.example.com"}) {
+    for (const char* bad :
+         {"ads.example.com", "https://ads.example.com/x", "https://a.example?x=1",
+          "https://u@a.example", "http://ads.example.com", "ftp://ads.example.com"}) {
         error.clear();
         EXPECT_FALSE(NorvelAdAdc::SetServer(bad, error)) << bad;
         EXPECT_FALSE(error.empty());
-        EXPECT_EQ(NorvelAdAdc::Server(), "https://ads.example.com") << "a refused value keeps the previous one";
+        EXPECT_EQ(NorvelAdAdc::Server(), "https://ads.example.com")
+            << "a refused value keeps the previous one";
     }
     EXPECT_TRUE(NorvelAdAdc::SetServer("http://127.0.0.1:8080", error));
     EXPECT_EQ(NorvelAdAdc::FeedInfoUrl("com.norveldev.velmira", "norvel8"),

@@ -1,9 +1,9 @@
-#include "platform/admob/AdSimulator.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/admob/AdSimulator.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ protected:
 TEST_F(AdSimulatorTest, SettingsFilesAreReadStrictly) {
     std::string error;
     auto s = AdSimulatorSettings::FromJson(
-        R"({"fill_rate":0.25,"latency":0,"video_seconds":2,"pause_app":false,"seed":9,"fail":{"video":[1,3]}})", error);
+        R"({"fill_rate":0.25,"latency":0,"video_seconds":2,"pause_app":false,"seed":9,"fail":{"video":[1,3]}})",
+        error);
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->fillRate, 0.25);
     EXPECT_EQ(s->latencySeconds, 0);
@@ -33,9 +34,10 @@ TEST_F(AdSimulatorTest, SettingsFilesAreReadStrictly) {
     EXPECT_FALSE(s->pauseApp);
     EXPECT_EQ(s->failLoads.at(AdKind::Video), (std::set<int>{1, 3}));
 
-    for (const char* bad : {"[]", "{\"fill_rate\":1.5}", "{\"latency\":-1}", "{\"fill\":1}", "{\"pause_app\":1}",
-                            "{\"fail\":{\"popup\":[1]}}", "{\"fail\":{\"video\":[0]}}", "{\"fail\":{\"video\":[\"1\"]}}",
-                            "{\"seed\":-2}", "not json"}) {
+    for (const char* bad :
+         {"[]", "{\"fill_rate\":1.5}", "{\"latency\":-1}", "{\"fill\":1}", "{\"pause_app\":1}",
+          "{\"fail\":{\"popup\":[1]}}", "{\"fail\":{\"video\":[0]}}",
+          "{\"fail\":{\"video\":[\"1\"]}}", "{\"seed\":-2}", "not json"}) {
         error.clear();
         EXPECT_FALSE(AdSimulatorSettings::FromJson(bad, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
@@ -82,7 +84,8 @@ TEST_F(AdSimulatorTest, ScriptedFailuresWinOverTheFillRate) {
     s = {};
     s.fillRate = 0;
     AdSimulator::Configure(s);
-    EXPECT_EQ(AdSimulator::DecideLoad(AdKind::Video), std::optional<std::string>(AdSimulator::kNoFillMessage));
+    EXPECT_EQ(AdSimulator::DecideLoad(AdKind::Video),
+              std::optional<std::string>(AdSimulator::kNoFillMessage));
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ TEST_F(SimulatedAdsTest, NoFillIsReportedAsALoadFailure) {
 }
 
 TEST_F(SimulatedAdsTest, ABannerShowsWhereItWasPutUntilDestroyed) {
-    auto banner = std::make_shared<admob::BannerView>("unit", admob::AdSize::MediumRectangle(), admob::AdPosition::Top);
+    auto banner = std::make_shared<admob::BannerView>("unit", admob::AdSize::MediumRectangle(),
+                                                      admob::AdPosition::Top);
     int loaded = 0;
     int taps = 0;
     banner->OnAdLoaded.Add([&] { ++loaded; });
