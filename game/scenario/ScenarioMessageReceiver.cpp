@@ -77,7 +77,13 @@ void ToTitleWithChart() {
 }  // namespace
 
 void ScenarioMessageReceiver::Awake() {
-    engine->LoadCachedManifest([this] { engine->LoadDownload([this] { OnLoadFailed(); }); });
+    // The loads end on a later frame, possibly after the story scene has gone.
+    engine::Ref<ScenarioMessageReceiver> self(this);
+    engine->LoadCachedManifest([self] {
+        if (self) self->engine->LoadDownload([self] {
+            if (self) self->OnLoadFailed();
+        });
+    });
 }
 
 void ScenarioMessageReceiver::OnEnable() {
