@@ -1,16 +1,16 @@
 #pragma once
-// Draws the widget tree's draw list onto an SDL renderer. The design area maps onto the output as
-// the canvases lay it out (Canvas::ScreenViewport for the current ui::Screen size); every item is
+// Draws the widget tree's draw list into a frame. The design area maps onto the frame as the
+// canvases lay it out (Canvas::ScreenViewport for the current ui::Screen size); every item is
 // clipped to its clip rectangle, so nothing lands in the letterbox bars.
 //
-// The same painter serves the window and the off-screen surface: only the SDL_Renderer differs.
-
-#include <SDL.h>
+// The same painter and raster serve the window and the off-screen surface; the caches it keeps
+// (pictures, text, cover holes) hold no renderer state, so they survive a resize.
 
 #include <vector>
 
 #include "platform/render/CutoutCover.h"
 #include "platform/render/FontLocator.h"
+#include "platform/render/Raster.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/render/TextureCache.h"
 #include "platform/ui/DrawList.h"
@@ -19,9 +19,9 @@ namespace render {
 
 class CanvasPainter {
 public:
-    CanvasPainter(SDL_Renderer* renderer, FontLocator::Face font);
+    explicit CanvasPainter(FontLocator::Face font);
 
-    void Paint(const std::vector<ui::DrawItem>& items);
+    void Paint(Raster& raster, const std::vector<ui::DrawItem>& items);
     // Lets the caches release what is no longer drawn.
     void EndFrame();
 
@@ -29,22 +29,19 @@ public:
     TextureCache& textures() { return textures_; }
     CutoutCover& covers() { return covers_; }
 
-private:
-    void PaintItem(const ui::DrawItem& item);
-    void PaintText(const ui::DrawItem& item, const SDL_Rect& screen);
-    void PaintCover(const ui::DrawItem& item, const SDL_Rect& screen);
-    void FillRect(const SDL_Rect& rect, const ui::Color& color);
-    void CopyTexture(SDL_Texture* texture, bool opaque, const SDL_Rect* source, const SDL_Rect& rect,
-                     const ui::Color& color);
-    bool SetClip(const ui::Rect& designClip);
+    static Raster::Rgba ToRgba(const ui::Color& color);
 
-    SDL_Renderer* renderer_;
+private:
+    void PaintItem(Raster& raster, const ui::DrawItem& item);
+    void PaintText(Raster& raster, const ui::DrawItem& item);
+    void PaintCover(Raster& raster, const ui::DrawItem& item, const SDL_Rect& screen);
+    bool SetClip(Raster& raster, const ui::Rect& designClip);
+
     TextRenderer text_;
     TextureCache textures_;
     CutoutCover covers_;
     float scale_ = 1;
     ui::Rect viewport_;
-    SDL_Rect clip_{0, 0, 0, 0};
 };
 
 }  // namespace render

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <stdexcept>
-#include <string>
 
 namespace render {
 
@@ -44,44 +41,24 @@ CutoutCover::Cover CutoutCover::Get(const std::shared_ptr<engine::Texture2D>& ma
     }
     Entry& e = it->second;
     if (e.version != mask->version()) {
-        const int w = mask->width();
-        const int h = mask->height();
         const auto& px = mask->pixels();
-        e.grey.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        e.grey.resize(static_cast<std::size_t>(mask->width()) * static_cast<std::size_t>(mask->height()));
         for (std::size_t i = 0; i < e.grey.size(); ++i) {
             e.grey[i] = GreyLevel({px[i * 4], px[i * 4 + 1], px[i * 4 + 2], px[i * 4 + 3]});
         }
-        if (!e.texture || e.width != w || e.height != h) {
-            e.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
-            if (!e.texture) {
-                entries_.erase(it);
-                throw std::runtime_error("cannot make the cover texture: " + std::string(SDL_GetError()));
-            }
-            SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(e.texture.get(), SDL_ScaleModeLinear);
-        }
-        e.width = w;
-        e.height = h;
+        e.holes.width = mask->width();
+        e.holes.height = mask->height();
+        e.holes.coverage.resize(e.grey.size());
         e.version = mask->version();
         e.threshold = -1;
     }
     if (e.threshold != threshold) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(e.texture.get(), nullptr, &pixels, &pitch) != 0) {
-            throw std::runtime_error("cannot update the cover texture: " + std::string(SDL_GetError()));
-        }
         const auto t = static_cast<std::uint8_t>(threshold);
-        for (int y = 0; y < e.height; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
-            const std::uint8_t* g = e.grey.data() + static_cast<std::size_t>(y) * e.width;
-            for (int x = 0; x < e.width; ++x) row[x] = g[x] >= t ? 0xFFFFFFFFu : 0x00FFFFFFu;
-        }
-        SDL_UnlockTexture(e.texture.get());
+        for (std::size_t i = 0; i < e.grey.size(); ++i) e.holes.coverage[i] = e.grey[i] >= t ? 255 : 0;
         e.threshold = threshold;
         ++rebuilds_;
     }
-    return {Coverage::Masked, e.texture.get()};
+    return {Coverage::Masked, &e.holes};
 }
 
 void CutoutCover::EndFrame() {

@@ -6,10 +6,8 @@
 // falls the cover grows from the mask's light areas into its dark ones, so a fade reads as a
 // wipe in the mask's shape. Without a mask the cover is whole whenever the range is below 1.
 //
-// The holes are cut into a white texture of the mask's size, rebuilt only when the mask or the
+// The holes are cut into a coverage mask of the mask's size, rebuilt only when the mask or the
 // grey level the range falls on changes.
-
-#include <SDL.h>
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +15,7 @@
 #include <vector>
 
 #include "platform/engine/Texture2D.h"
-#include "platform/render/SdlDeleter.h"
+#include "platform/render/Raster.h"
 #include "platform/ui/Material.h"
 
 namespace render {
@@ -38,13 +36,11 @@ public:
     enum class Coverage { None, Full, Masked };
     struct Cover {
         Coverage coverage = Coverage::None;
-        SDL_Texture* texture = nullptr;  // Masked only: white, alpha 255 where covered
+        const Raster::Mask* mask = nullptr;  // Masked only: 255 where covered, 0 in the holes
     };
     struct Stats {
         std::uint64_t rebuilds = 0;
     };
-
-    explicit CutoutCover(SDL_Renderer* renderer) : renderer_(renderer) {}
 
     Cover Get(const std::shared_ptr<engine::Texture2D>& mask, float range);
     void EndFrame();
@@ -55,12 +51,10 @@ private:
         std::weak_ptr<engine::Texture2D> owner;
         std::uint32_t version = 0;
         std::vector<std::uint8_t> grey;
-        int width = 0, height = 0;
         int threshold = -1;
-        TexturePtr texture;
+        Raster::Mask holes;
     };
 
-    SDL_Renderer* renderer_;
     std::unordered_map<const engine::Texture2D*, Entry> entries_;
     std::uint64_t rebuilds_ = 0;
 };

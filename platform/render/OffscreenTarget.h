@@ -1,6 +1,6 @@
 #pragma once
-// A software renderer drawing into a surface in memory: no display, no X server and no video
-// driver needed. Tests, the headless driver and screenshots use it.
+// A frame in memory: no display, no X server and no video driver needed. Tests, the headless
+// driver and screenshots use it.
 
 #include <SDL.h>
 
@@ -11,23 +11,19 @@ namespace render {
 
 class OffscreenTarget : public RenderTarget {
 public:
-    // Throws std::runtime_error when the surface or its renderer cannot be made.
+    // Throws std::invalid_argument for a size that is not positive.
     OffscreenTarget(int width, int height);
 
-    SDL_Renderer* renderer() const override { return renderer_.get(); }
+    SDL_Surface* frame() const override { return surface_.get(); }
     SDL_Point outputSize() const override { return {surface_->w, surface_->h}; }
-    void Present() override {}
-    bool keepsFrameAfterPresent() const override { return true; }
+    void Present(bool) override {}
     std::string Describe() const override;
 
-    // A new surface of another size; the renderer and everything it holds are made anew, so the
-    // caller must drop textures made for the old one.
+    // A new, empty frame of another size.
     void Resize(int width, int height);
-    SDL_Surface* surface() const { return surface_.get(); }
 
 private:
     SurfacePtr surface_;
-    SdlPtr<SDL_Renderer> renderer_;
 };
 
 }  // namespace render

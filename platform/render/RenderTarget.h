@@ -1,6 +1,7 @@
 #pragma once
-// Where frames are drawn: a window or an off-screen surface. The drawing code only sees the
-// SDL_Renderer and the output size, so both targets share one drawing path.
+// Where frames go: a window or an off-screen surface. Both hand the drawing code the same kind of
+// frame, a 32-bit XRGB surface of the output size, so both share one drawing path and a
+// screenshot shows exactly what the window shows.
 
 #include <SDL.h>
 
@@ -12,15 +13,17 @@ class RenderTarget {
 public:
     virtual ~RenderTarget() = default;
 
-    virtual SDL_Renderer* renderer() const = 0;
+    // The frame drawn into; it keeps its pixels until drawn over.
+    virtual SDL_Surface* frame() const = 0;
     // Output size in pixels (the drawable size of a window, which may exceed its size in window
     // units on a high-density display).
     virtual SDL_Point outputSize() const = 0;
-    // Shows the frame drawn since the last call (nothing to do off-screen).
-    virtual void Present() = 0;
-    // The drawn pixels survive Present (off-screen) or not (a window's back buffer).
-    virtual bool keepsFrameAfterPresent() const = 0;
-    // "software off-screen 640x1136", "window (opengl, vsync) 540x960", for logs.
+    // Makes the frame match the output size again after a resize; true when it was made anew
+    // (and so holds nothing).
+    virtual bool Sync() { return false; }
+    // Shows the frame; `changed` is false when it holds what was shown last time.
+    virtual void Present(bool changed) = 0;
+    // "off-screen 640x1136", "window (opengl, vsync) 540x960", for logs.
     virtual std::string Describe() const = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/render/ImageEncoder.h"
+#include "platform/render/Raster.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Screen.h"
 
@@ -26,6 +27,11 @@ SDL_Rect ViewportPixels(const ui::Rect& fractions, SDL_Point size) {
     return {l, t, r - l, b - t};
 }
 
+Raster::Rgba Opaque(const ui::Color& c) {
+    // A screen has no alpha: a camera's background alpha does not show.
+    return {ui::Color::ToByte(c.r), ui::Color::ToByte(c.g), ui::Color::ToByte(c.b), 255};
+}
+
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height) {
@@ -41,18 +47,14 @@ std::unique_ptr<Renderer> Renderer::Windowed(const WindowTarget::Options& option
 }
 
 Renderer::Renderer(std::unique_ptr<RenderTarget> target, FontLocator::Face font)
-    : target_(std::move(target)), font_(std::move(font)) {
+    : target_(std::move(target)), painter_(std::move(font)) {
     if (!target_) throw std::invalid_argument("a renderer needs a target");
     window_ = dynamic_cast<WindowTarget*>(target_.get());
     offscreen_ = dynamic_cast<OffscreenTarget*>(target_.get());
-    painter_ = std::make_unique<CanvasPainter>(target_->renderer(), font_);
     SyncScreenSize();
 }
 
-Renderer::~Renderer() {
-    Detach();
-    painter_.reset();
-}
+Renderer::~Renderer() { Detach(); }
 
 Renderer* Renderer::Current() { return current; }
 
@@ -81,30 +83,23 @@ void Renderer::Detach() {
 }
 
 void Renderer::SyncScreenSize() {
+    if (target_->Sync()) {
+        snapshot_.Invalidate();
+        hasFrame_ = false;
+    }
     const SDL_Point size = target_->outputSize();
     if (size.x != ui::Screen::width() || size.y != ui::Screen::height()) ui::Screen::SetResolution(size.x, size.y);
 }
 
-void Renderer::ClearForCameras() {
-    SDL_Renderer* r = target_->renderer();
-    const SDL_Point size = target_->outputSize();
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+void Renderer::CollectFills(SDL_Point size) {
+    fills_.clear();
     for (ui::Camera* camera : ui::Camera::allCameras()) {
         // What the pre-cull hooks asked for (the letterbox bars), then the camera's own clear.
         for (const auto& clear : camera->TakeClearRequests()) {
-            const SDL_Rect rect = ViewportPixels(clear.viewport, size);
-            SDL_SetRenderDrawColor(r, ui::Color::ToByte(clear.color.r), ui::Color::ToByte(clear.color.g),
-                                   ui::Color::ToByte(clear.color.b), 255);
-            SDL_RenderFillRect(r, &rect);
+            fills_.push_back({ViewportPixels(clear.viewport, size), Opaque(clear.color)});
         }
         if (camera->clearFlags() == ui::CameraClearFlags::SolidColor) {
-            const ui::Color& c = camera->backgroundColor();
-            const SDL_Rect rect = ViewportPixels(camera->rect(), size);
-            SDL_SetRenderDrawColor(r, ui::Color::ToByte(c.r), ui::Color::ToByte(c.g), ui::Color::ToByte(c.b), 255);
-            SDL_RenderFillRect(r, &rect);
+            fills_.push_back({ViewportPixels(camera->rect(), size), Opaque(camera->backgroundColor())});
         }
     }
 }
@@ -112,31 +107,39 @@ void Renderer::ClearForCameras() {
 void Renderer::DrawFrame() {
     SyncScreenSize();
     ui::Camera::RunPreCullAll();
-    ClearForCameras();
-    unpresented_ = true;
+    const SDL_Point size = target_->outputSize();
+    CollectFills(size);
     ui::DrawList::Build(items_);
-    painter_->Paint(items_);
-    painter_->EndFrame();
     ++framesDrawn_;
+    hasFrame_ = true;
+    unpresented_ = true;
+    if (snapshot_.Update(size, fills_, items_)) {
+        raster_.Bind(target_->frame());
+        raster_.Clear({0, 0, 0, 255});
+        for (const auto& fill : fills_) raster_.FillRect(fill.rect, fill.color);
+        painter_.Paint(raster_, items_);
+        ++framesPainted_;
+        changed_ = true;
+    }
+    painter_.EndFrame();
 }
 
 void Renderer::Present() {
-    target_->Present();
+    target_->Present(changed_);
     unpresented_ = false;
+    changed_ = false;
 }
 
 std::shared_ptr<engine::Texture2D> Renderer::Capture() {
-    const bool readable = unpresented_ || (target_->keepsFrameAfterPresent() && framesDrawn_ > 0);
-    if (!drawEveryFrame_ || !readable) DrawFrame();
-    const SDL_Point size = target_->outputSize();
-    readback_.resize(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
-    if (SDL_RenderReadPixels(target_->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, readback_.data(), size.x * 4) != 0) {
-        throw std::runtime_error(std::string("cannot read the frame back: ") + SDL_GetError());
-    }
-    // The screen is opaque whatever the back buffer's alpha says.
-    for (std::size_t i = 3; i < readback_.size(); i += 4) readback_[i] = 255;
+    if (!drawEveryFrame_ || !hasFrame_) DrawFrame();
+    const SDL_Surface* frame = target_->frame();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(frame->w) * static_cast<std::size_t>(frame->h) * 4);
+    SDL_ConvertPixels(frame->w, frame->h, frame->format->format, frame->pixels, frame->pitch, SDL_PIXELFORMAT_RGBA32,
+                      rgba.data(), frame->w * 4);
+    // The screen is opaque whatever the frame's spare byte holds.
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     auto picture = std::make_shared<engine::Texture2D>();
-    picture->SetPixels(size.x, size.y, readback_);
+    picture->SetPixels(frame->w, frame->h, std::move(rgba));
     picture->name("ScreenCapture");
     return picture;
 }
@@ -154,10 +157,9 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
 
 void Renderer::ResizeOffscreen(int width, int height) {
     if (!offscreen_) throw std::logic_error("only an off-screen renderer is resized by the program");
-    painter_.reset();
     offscreen_->Resize(width, height);
-    painter_ = std::make_unique<CanvasPainter>(target_->renderer(), font_);
-    framesDrawn_ = 0;
+    snapshot_.Invalidate();
+    hasFrame_ = false;
     unpresented_ = false;
     SyncScreenSize();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Draws the game: attached to a runtime, it draws every frame in the render phase (the cameras'
-// pre-cull hooks first, then their clears, then every canvas) and shows the frame at the end of
-// the frame, after the end-of-frame routines, so a routine waiting for the end of the frame can
-// still capture what was drawn.
+// pre-cull hooks first, then their clears, then every canvas) and shows it at the end of the
+// frame, after the end-of-frame routines. A frame that would show exactly what the last one
+// showed is not painted again.
 //
 //   auto renderer = render::Renderer::Offscreen();   // or Windowed()
 //   renderer->Attach(runtime);
@@ -20,7 +20,9 @@
 #include "platform/engine/Texture2D.h"
 #include "platform/render/CanvasPainter.h"
 #include "platform/render/FontLocator.h"
+#include "platform/render/FrameSnapshot.h"
 #include "platform/render/OffscreenTarget.h"
+#include "platform/render/Raster.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/WindowTarget.h"
 #include "platform/ui/DrawList.h"
@@ -61,7 +63,8 @@ public:
     void DrawFrame();
     void Present();
 
-    // The last drawn frame as an opaque RGBA picture (drawn now when there is none to read).
+    // The last drawn frame as an opaque RGBA picture (drawn now when there is none, or when frames
+    // are drawn on demand).
     std::shared_ptr<engine::Texture2D> Capture();
     // Capture() written as JPEG (".jpg", ".jpeg") or PNG (anything else).
     bool SaveScreenshot(const std::string& path, std::string& error);
@@ -75,25 +78,32 @@ public:
 
     RenderTarget& target() { return *target_; }
     WindowTarget* window() { return window_; }
-    CanvasPainter& painter() { return *painter_; }
+    CanvasPainter& painter() { return painter_; }
+    // Frames drawn (render phases run, or captures on demand) and, of them, the ones painted
+    // because something had changed.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
+    std::uint64_t framesPainted() const { return framesPainted_; }
 
 private:
-    void ClearForCameras();
+    void CollectFills(SDL_Point size);
 
     std::unique_ptr<RenderTarget> target_;
     WindowTarget* window_ = nullptr;
     OffscreenTarget* offscreen_ = nullptr;
-    FontLocator::Face font_;
-    std::unique_ptr<CanvasPainter> painter_;
+    CanvasPainter painter_;
+    Raster raster_;
+    FrameSnapshot snapshot_;
     std::vector<ui::DrawItem> items_;
+    std::vector<FrameSnapshot::Fill> fills_;
     engine::Runtime* runtime_ = nullptr;
     int renderHook_ = 0;
     int presentHook_ = 0;
     bool drawEveryFrame_ = true;
+    bool hasFrame_ = false;     // the frame holds a drawn frame
     bool unpresented_ = false;  // drawn since the last Present
+    bool changed_ = true;       // painted since the last Present
     std::uint64_t framesDrawn_ = 0;
-    std::vector<std::uint8_t> readback_;
+    std::uint64_t framesPainted_ = 0;
 };
 
 }  // namespace render

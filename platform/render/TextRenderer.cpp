@@ -51,8 +51,8 @@ std::size_t TextRenderer::KeyHash::Hash(const KeyView& k) {
     return h;
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, FontLocator::Face face, std::size_t budgetBytes)
-    : renderer_(renderer), face_(std::move(face)), budget_(budgetBytes) {
+TextRenderer::TextRenderer(FontLocator::Face face, std::size_t budgetBytes)
+    : face_(std::move(face)), budget_(budgetBytes) {
     if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL2_ttf could not start: ") + TTF_GetError());
     try {
         Font(14, ui::FontStyle::Normal);
@@ -118,13 +118,13 @@ TextRenderer::Block TextRenderer::Get(const Request& r) {
     }
     Entry& e = it->second;
     e.lastUsed = frame_;
-    if (!e.texture) return {};
+    if (e.mask.coverage.empty()) return {};
     Block b;
-    b.texture = e.texture.get();
-    b.width = e.width;
-    b.height = e.height;
-    b.x = static_cast<int>(std::lround((r.boxWidth - e.width) * ui::HorizontalFraction(r.alignment)));
-    b.y = static_cast<int>(std::lround((r.boxHeight - e.height) * ui::VerticalFraction(r.alignment)));
+    b.mask = &e.mask;
+    b.width = e.mask.width;
+    b.height = e.mask.height;
+    b.x = static_cast<int>(std::lround((r.boxWidth - b.width) * ui::HorizontalFraction(r.alignment)));
+    b.y = static_cast<int>(std::lround((r.boxHeight - b.height) * ui::VerticalFraction(r.alignment)));
     return b;
 }
 
@@ -135,7 +135,7 @@ TextRenderer::Entry TextRenderer::Render(const KeyView& key, TTF_Font* ttf, int 
     if (key.maxLines > 0 && lines.size() > static_cast<std::size_t>(key.maxLines)) lines.resize(key.maxLines);
 
     // Each line is shaped by SDL2_ttf; the block keeps only coverage, so lines that overlap (line
-    // spacing below 1) add up instead of darkening each other's edges.
+    // spacing below 1) add up.
     std::vector<SurfacePtr> rendered;
     int width = 0;
     const SDL_Color white{255, 255, 255, 255};
@@ -156,13 +156,9 @@ TextRenderer::Entry TextRenderer::Render(const KeyView& key, TTF_Font* ttf, int 
     Entry entry;
     if (width <= 0 || height <= 0) return entry;
 
-    SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!block) throw std::runtime_error(std::string("cannot make a text surface: ") + SDL_GetError());
-    auto* dst = static_cast<Uint8*>(block->pixels);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(dst + y * block->pitch);
-        std::fill(row, row + width, 0x00FFFFFFu);
-    }
+    entry.mask.width = width;
+    entry.mask.height = height;
+    entry.mask.coverage.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     const float hf = static_cast<float>(key.horizontal) * 0.5f;
     for (std::size_t i = 0; i < rendered.size(); ++i) {
         const SDL_Surface* s = rendered[i].get();
@@ -173,23 +169,14 @@ TextRenderer::Entry TextRenderer::Render(const KeyView& key, TTF_Font* ttf, int 
             const int ty = oy + y;
             if (ty < 0 || ty >= height) continue;
             const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-            auto* row = reinterpret_cast<Uint32*>(dst + ty * block->pitch);
+            std::uint8_t* row = entry.mask.coverage.data() + static_cast<std::size_t>(ty) * width + ox;
             for (int x = 0; x < s->w; ++x) {
                 const Uint32 a = src[x] >> 24;
-                if (a == 0) continue;
-                const Uint32 old = row[ox + x] >> 24;
-                row[ox + x] = (std::min<Uint32>(255, a + old) << 24) | 0x00FFFFFFu;
+                if (a) row[x] = static_cast<std::uint8_t>(std::min<Uint32>(255, a + row[x]));
             }
         }
     }
-
-    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, block.get()));
-    if (!entry.texture) throw std::runtime_error(std::string("cannot make a text texture: ") + SDL_GetError());
-    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
-    entry.width = width;
-    entry.height = height;
-    entry.bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    entry.bytes = entry.mask.coverage.size();
     return entry;
 }
 

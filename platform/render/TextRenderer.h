@@ -1,11 +1,10 @@
 #pragma once
-// Turns texts into textures with SDL2_ttf and keeps them: a text drawn again with the same
-// settings costs one hash lookup, so a static screen renders no text at all. Glyphs are rendered
-// white; the colour is applied when the texture is drawn, so a colour fade re-renders nothing.
+// Turns texts into coverage masks with SDL2_ttf and keeps them: a text drawn again with the same
+// settings costs one hash lookup, so a static screen renders no text at all. The colour is
+// applied when the mask is drawn, so a colour or alpha fade re-renders nothing.
 //
 // Fonts are opened per pixel size and style, from the one face the game uses.
 
-#include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstddef>
@@ -18,6 +17,7 @@
 #include <utility>
 
 #include "platform/render/FontLocator.h"
+#include "platform/render/Raster.h"
 #include "platform/render/SdlDeleter.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextAnchor.h"
@@ -38,10 +38,9 @@ public:
         int boxWidth = 0;
         int boxHeight = 0;
     };
-    // A rendered block: white glyphs with coverage in alpha; (x, y) is its top-left corner
-    // relative to the box's.
+    // A rendered block of glyph coverage; (x, y) is its top-left corner relative to the box's.
     struct Block {
-        SDL_Texture* texture = nullptr;
+        const Raster::Mask* mask = nullptr;
         int x = 0, y = 0, width = 0, height = 0;
     };
     struct Stats {
@@ -51,17 +50,16 @@ public:
         std::size_t bytes = 0;       // their pixel memory
     };
 
-    // Text textures above this many bytes are dropped, least recently drawn first.
-    static constexpr std::size_t kDefaultBudget = 48u << 20;
+    // Text masks above this many bytes are dropped, least recently drawn first.
+    static constexpr std::size_t kDefaultBudget = 16u << 20;
 
     // Throws std::runtime_error when SDL2_ttf cannot start or the face does not open.
-    TextRenderer(SDL_Renderer* renderer, FontLocator::Face face, std::size_t budgetBytes = kDefaultBudget);
+    explicit TextRenderer(FontLocator::Face face, std::size_t budgetBytes = kDefaultBudget);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    // The block for a text, rendered on first use; nothing (no texture) for empty texts or when
-    // no line fits.
+    // The block for a text, rendered on first use; no mask for empty texts.
     Block Get(const Request& request);
     // Ends a frame: blocks over budget are released, oldest first; blocks unused for a long while
     // too.
@@ -105,8 +103,7 @@ private:
         return {k.text, k.pixelSize, k.style, k.horizontal, k.wrapWidth, k.maxLines, k.spacing};
     }
     struct Entry {
-        TexturePtr texture;
-        int width = 0, height = 0;
+        Raster::Mask mask;
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };
@@ -114,7 +111,6 @@ private:
     Entry Render(const KeyView& key, TTF_Font* font, int lineHeight);
     void Evict(bool onlyStale);
 
-    SDL_Renderer* renderer_;
     FontLocator::Face face_;
     std::size_t budget_;
     std::map<std::pair<int, int>, std::unique_ptr<FontEntry>> fonts_;

@@ -169,6 +169,7 @@ void WindowLoop::HandleWindowEvent(const SDL_WindowEvent& e) {
             // Input queued after this point is mapped with the new size.
             renderer_.SyncScreenSize();
             return;
+        case SDL_WINDOWEVENT_EXPOSED: window_.Exposed(); return;
         case SDL_WINDOWEVENT_CLOSE: engine::Application::ReportQuit(); return;
         default: return;
     }

@@ -2,11 +2,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace render {
 
 WindowTarget::WindowTarget() : WindowTarget(Options{}) {}
+
+namespace {
+
+constexpr const char* kWindowSurface = "window surface";
+
+// A GPU shows up as a DRM device; without one, OpenGL is a software rasterizer.
+bool HaveGpu() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+bool WantHardware(WindowTarget::Presenter p) {
+    if (p == WindowTarget::Presenter::Hardware) return true;
+    if (p == WindowTarget::Presenter::Software) return false;
+    if (const char* env = std::getenv("VELMIRA_RENDERER")) {
+        if (std::strcmp(env, "hardware") == 0) return true;
+        if (std::strcmp(env, "software") == 0) return false;
+    }
+    return HaveGpu();
+}
+
+}  // namespace
 
 WindowTarget::WindowTarget(const Options& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -29,18 +62,26 @@ WindowTarget::WindowTarget(const Options& options) {
         if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
         SDL_SetWindowMinimumSize(window_.get(), kMinimumWidth, kMinimumHeight);
 
-        if (!options.software) {
+        if (WantHardware(options.presenter)) {
             Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             renderer_.reset(SDL_CreateRenderer(window_.get(), -1, rflags));
         }
-        if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-        if (!renderer_) throw std::runtime_error(std::string("cannot draw into the window: ") + SDL_GetError());
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer_.get(), &info);
-        rendererName_ = info.name ? info.name : "unknown";
-        accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        if (renderer_) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(renderer_.get(), &info);
+            presenterName_ = info.name ? info.name : "unknown";
+            vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        } else {
+            // Without this SDL would back the window surface with an OpenGL texture of its own.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            if (!SDL_GetWindowSurface(window_.get())) {
+                throw std::runtime_error(std::string("cannot draw into the window: ") + SDL_GetError());
+            }
+            presenterName_ = kWindowSurface;
+        }
+        Sync();
     } catch (...) {
+        texture_.reset();
         renderer_.reset();
         window_.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -49,6 +90,7 @@ WindowTarget::WindowTarget(const Options& options) {
 }
 
 WindowTarget::~WindowTarget() {
+    texture_.reset();
     renderer_.reset();
     window_.reset();
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -64,9 +106,8 @@ SDL_Point WindowTarget::FitToDisplay(const SDL_Rect& usable) {
 
 SDL_Point WindowTarget::outputSize() const {
     SDL_Point p{0, 0};
-    if (SDL_GetRendererOutputSize(renderer_.get(), &p.x, &p.y) != 0 || p.x <= 0 || p.y <= 0) {
-        SDL_GetWindowSize(window_.get(), &p.x, &p.y);
-    }
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_.get(), &p.x, &p.y) == 0 && p.x > 0 && p.y > 0) return p;
+    SDL_GetWindowSizeInPixels(window_.get(), &p.x, &p.y);
     return p;
 }
 
@@ -76,7 +117,37 @@ SDL_Point WindowTarget::windowSize() const {
     return p;
 }
 
-void WindowTarget::Present() { SDL_RenderPresent(renderer_.get()); }
+bool WindowTarget::Sync() {
+    const SDL_Point size = outputSize();
+    if (frame_ && frame_->w == size.x && frame_->h == size.y) return false;
+    texture_.reset();
+    frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGB888));
+    if (!frame_) throw std::runtime_error(std::string("cannot make the window's frame: ") + SDL_GetError());
+    SDL_FillRect(frame_.get(), nullptr, 0);
+    if (renderer_) {
+        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size.x, size.y));
+        if (!texture_) throw std::runtime_error(std::string("cannot make the window's texture: ") + SDL_GetError());
+        SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+    }
+    exposed_ = true;
+    return true;
+}
+
+void WindowTarget::Present(bool changed) {
+    if (renderer_) {
+        // The back buffer is not kept between presents: the frame is shown again every time.
+        if (changed || exposed_) SDL_UpdateTexture(texture_.get(), nullptr, frame_->pixels, frame_->pitch);
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+        SDL_RenderPresent(renderer_.get());
+    } else if (changed || exposed_) {
+        // The window surface keeps what it was given; it is sent again only when it changed.
+        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+        if (!surface) return;
+        SDL_BlitSurface(frame_.get(), nullptr, surface, nullptr);
+        SDL_UpdateWindowSurface(window_.get());
+    }
+    exposed_ = false;
+}
 
 void WindowTarget::Resize(int width, int height) { SDL_SetWindowSize(window_.get(), width, height); }
 
@@ -89,7 +160,7 @@ SDL_FPoint WindowTarget::ToPixels(float x, float y) const {
 
 std::string WindowTarget::Describe() const {
     const SDL_Point out = outputSize();
-    return "window (" + rendererName_ + (vsync_ ? ", vsync" : ", 60 Hz cap") + ") " + std::to_string(out.x) + "x" +
+    return "window (" + presenterName_ + (vsync_ ? ", vsync" : ", 60 Hz cap") + ") " + std::to_string(out.x) + "x" +
            std::to_string(out.y);
 }
 

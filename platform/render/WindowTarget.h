@@ -1,8 +1,12 @@
 #pragma once
-// The game window: a hardware renderer when the machine has one (vsync on), the software
-// renderer otherwise (the window loop then caps the frame rate). It opens at a size that fits the
-// display, 540 x 960 when there is room, and can be resized freely; the canvases keep their
-// design aspect inside it with black bars.
+// The game window. Frames are drawn in memory at the window's pixel size and then shown: through
+// a hardware SDL renderer with vsync when the machine has a GPU, else straight through the
+// window's own surface (the window loop then caps the frame rate at 60 Hz). On a machine without
+// a GPU an OpenGL renderer would be Mesa's software one, whose start-up alone costs more than a
+// tenth of a second and which adds nothing to frames that are already drawn.
+//
+// It opens at a size that fits the display, 540 x 960 when there is room, and can be resized
+// freely; the canvases keep their design aspect inside it with black bars.
 
 #include <SDL.h>
 
@@ -15,11 +19,16 @@ namespace render {
 
 class WindowTarget : public RenderTarget {
 public:
+    enum class Presenter {
+        Automatic,  // hardware when a GPU is there; $VELMIRA_RENDERER=hardware|software overrides
+        Hardware,   // an accelerated SDL renderer, falling back to the window surface
+        Software,   // the window surface
+    };
     struct Options {
         std::string title = "Velmira";
         int width = 0;  // 0: fit the display
         int height = 0;
-        bool software = false;  // never ask for a hardware renderer
+        Presenter presenter = Presenter::Automatic;
         bool vsync = true;
         bool hidden = false;
     };
@@ -40,10 +49,10 @@ public:
     // nine tenths of it, else as large as fits, with the default's aspect.
     static SDL_Point FitToDisplay(const SDL_Rect& usable);
 
-    SDL_Renderer* renderer() const override { return renderer_.get(); }
+    SDL_Surface* frame() const override { return frame_.get(); }
     SDL_Point outputSize() const override;
-    void Present() override;
-    bool keepsFrameAfterPresent() const override { return false; }
+    bool Sync() override;
+    void Present(bool changed) override;
     std::string Describe() const override;
 
     SDL_Window* window() const { return window_.get(); }
@@ -51,19 +60,24 @@ public:
     // Size in window units (what mouse positions are measured in).
     SDL_Point windowSize() const;
     void Resize(int width, int height);
+    // The window system lost what the window showed; the next Present shows the frame again.
+    void Exposed() { exposed_ = true; }
     bool vsync() const { return vsync_; }
-    bool accelerated() const { return accelerated_; }
-    const std::string& rendererName() const { return rendererName_; }
+    bool accelerated() const { return renderer_ != nullptr; }
+    // "opengl", "opengles2" ... or "window surface".
+    const std::string& presenterName() const { return presenterName_; }
     // A mouse position in window units to output pixels.
     SDL_FPoint ToPixels(float x, float y) const;
 
 private:
     bool videoStarted_ = false;
     SdlPtr<SDL_Window> window_;
-    SdlPtr<SDL_Renderer> renderer_;
+    SdlPtr<SDL_Renderer> renderer_;  // nullptr: shown through the window surface
+    SurfacePtr frame_;
+    TexturePtr texture_;  // the frame on its way to the screen (hardware)
     bool vsync_ = false;
-    bool accelerated_ = false;
-    std::string rendererName_;
+    bool exposed_ = true;
+    std::string presenterName_;
 };
 
 }  // namespace render

@@ -30,7 +30,7 @@ protected:
         render::WindowTarget::Options options;
         options.width = 540;
         options.height = 960;
-        options.software = true;
+        options.presenter = render::WindowTarget::Presenter::Software;
         options.hidden = true;
         renderer = render::Renderer::Windowed(options);
         renderer->Attach(runtime);
@@ -100,6 +100,13 @@ TEST_F(WindowLoopTest, AResizedWindowKeepsItsBarsAndAClickReachesTheButtonUnderI
     EXPECT_TRUE(Near(frame->GetPixel(cx, cy), kRed));
     EXPECT_TRUE(Near(frame->GetPixel(100, 300), kBlack));
     EXPECT_TRUE(Near(frame->GetPixel(900, 300), kBlack));
+    // What the window itself shows.
+    SDL_Surface* shown = SDL_GetWindowSurface(renderer->window()->window());
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->w, 1000);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(static_cast<const Uint32*>(shown->pixels)[cy * shown->pitch / 4 + cx], shown->format, &r, &g, &b);
+    EXPECT_TRUE(Near({r, g, b, 255}, kRed));
 
     Click(cx, cy);
     EXPECT_EQ(clicks, 1);

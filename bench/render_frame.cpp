@@ -1,0 +1,172 @@
+// Drawing cost off-screen at the design size: a screen with a dialog, 20 texts and 10 pictures,
+// redrawn while it animates and while it stands still; text rendered cold; screenshots encoded.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/render/ImageEncoder.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/AudioBackend.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SilentAudioBackend.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+engine::GameObject* Rect(const char* name, engine::GameObject* parent, float x, float y, float w, float h) {
+    auto* go = engine::GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<ui::RectTransform>();
+    rt->SetFixed({0, 0}, {w, h});
+    rt->anchoredPosition({x, y});
+    return go;
+}
+
+std::shared_ptr<engine::Texture2D> Picture(int w, int h, bool alpha, int seed) {
+    auto t = std::make_shared<engine::Texture2D>(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const auto a = static_cast<std::uint8_t>(alpha ? (x * 255 / w) : 255);
+            t->SetPixel(x, y, {static_cast<std::uint8_t>(x + seed), static_cast<std::uint8_t>(y * 3), 140, a});
+        }
+    }
+    return t;
+}
+
+ui::Text* Label(engine::GameObject* parent, float x, float y, float w, float h, const std::string& s, int size) {
+    auto* t = Rect("Text", parent, x, y, w, h)->AddComponent<ui::Text>();
+    t->text(s);
+    t->fontSize(size);
+    t->color(ui::Color(0.93f, 0.9f, 0.85f, 1));
+    return t;
+}
+
+// The screen of the benchmarks; `dialogGroup` fades the dialog.
+struct Screen {
+    std::vector<ui::Text*> texts;
+    ui::CanvasGroup* dialogGroup = nullptr;
+
+    Screen() {
+        auto* canvas = engine::GameObject::Create("Canvas");
+        canvas->AddComponent<ui::RectTransform>();
+        canvas->AddComponent<ui::Canvas>();
+        Rect("Background", canvas, 0, 0, 640, 1136)->AddComponent<ui::RawImage>()->texture(Picture(640, 1136, false, 0));
+        for (int i = 0; i < 10; ++i) {
+            auto* image = Rect("Picture", canvas, 20.0f + (i % 5) * 122, 40.0f + (i / 5) * 170, 110, 150)->AddComponent<ui::Image>();
+            image->sprite(ui::Sprite::Create(Picture(110, 150, true, i * 20)));
+        }
+        for (int i = 0; i < 20; ++i) {
+            texts.push_back(Label(canvas, 30, 380.0f + i * 36, 580, 34,
+                                  "第" + std::to_string(i + 1) + "章　雾港的夜晚，线索与真相（" + std::to_string(i) + "）", 26));
+        }
+        auto* dialog = Rect("Dialog", canvas, 0, 0, 640, 1136);
+        dialogGroup = dialog->AddComponent<ui::CanvasGroup>();
+        Rect("Shade", dialog, 0, 0, 640, 1136)->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.6f));
+        auto* panel = Rect("Panel", dialog, 60, 380, 520, 360);
+        panel->AddComponent<ui::Image>()->sprite(ui::Sprite::Create(Picture(52, 36, false, 7)));
+        auto* message = Label(panel, 30, 30, 460, 200, "广告正在准备，\n请再试一次。你确定要回到标题画面吗？当前的进度会被自动保存。", 30);
+        message->alignment(ui::TextAnchor::MiddleCenter);
+        for (int b = 0; b < 2; ++b) {
+            auto* button = Rect("Button", panel, 40.0f + b * 240, 260, 200, 72);
+            button->AddComponent<ui::Image>()->color(ui::Color(0.55f, 0.18f, 0.16f, 1));
+            Label(button, 0, 0, 200, 72, b == 0 ? "是" : "否", 32)->alignment(ui::TextAnchor::MiddleCenter);
+        }
+    }
+};
+
+struct Setup {
+    engine::Runtime runtime;
+    std::unique_ptr<render::Renderer> renderer;
+    std::unique_ptr<Screen> screen;
+    Setup() {
+        ui::AudioBackend::Install(std::make_shared<ui::SilentAudioBackend>());
+        renderer = render::Renderer::Offscreen(640, 1136);
+        renderer->Attach(runtime);
+        screen = std::make_unique<Screen>();
+        runtime.RunFrames(2);
+    }
+    ~Setup() {
+        screen.reset();
+        renderer.reset();
+        ui::AudioBackend::Install(nullptr);
+    }
+};
+
+// A frame in which the dialog fades: everything on the screen is drawn again.
+void BM_FullFrameDialogTextsPictures(benchmark::State& state) {
+    Setup s;
+    float alpha = 1;
+    for (auto _ : state) {
+        alpha = alpha > 0.6f ? alpha - 0.001f : 1.0f;
+        s.screen->dialogGroup->alpha(alpha);
+        s.runtime.Step();
+    }
+    state.SetLabel(s.renderer->target().Describe());
+}
+BENCHMARK(BM_FullFrameDialogTextsPictures)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A frame in which one text changes colour: the whole screen is painted again, dialog opaque.
+void BM_FullFrameRepainted(benchmark::State& state) {
+    Setup s;
+    int n = 0;
+    for (auto _ : state) {
+        s.screen->texts[0]->color(ui::Color(1, static_cast<float>(++n % 2), 1, 1));
+        s.runtime.Step();
+    }
+    state.SetLabel(std::to_string(s.renderer->framesPainted()) + " frames painted");
+}
+BENCHMARK(BM_FullFrameRepainted)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same screen standing still.
+void BM_StaticScreenRedrawn(benchmark::State& state) {
+    Setup s;
+    for (auto _ : state) s.runtime.Step();
+    state.SetLabel(std::to_string(s.renderer->framesDrawn()) + " frames drawn");
+}
+BENCHMARK(BM_StaticScreenRedrawn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Every text changes every frame (the worst case the text cache has).
+void BM_FrameWithEveryTextNew(benchmark::State& state) {
+    Setup s;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        for (auto* t : s.screen->texts) t->text("线索" + std::to_string(n) + "：雾港的夜晚");
+        s.runtime.Step();
+    }
+}
+BENCHMARK(BM_FrameWithEveryTextNew)->Unit(benchmark::kMillisecond);
+
+void BM_CaptureAsPng(benchmark::State& state) {
+    Setup s;
+    for (auto _ : state) benchmark::DoNotOptimize(render::ImageEncoder::EncodeToPNG(*s.renderer->Capture()));
+}
+BENCHMARK(BM_CaptureAsPng)->Unit(benchmark::kMillisecond);
+
+void BM_CaptureAsJpeg(benchmark::State& state) {
+    Setup s;
+    for (auto _ : state) benchmark::DoNotOptimize(render::ImageEncoder::EncodeToJPG(*s.renderer->Capture()));
+}
+BENCHMARK(BM_CaptureAsJpeg)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Off-screen drawing needs no display; keep SDL from looking for one or for a sound card.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,118 @@
+#include "platform/render/FrameSnapshot.h"
+
+#include "platform/render/CutoutCover.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Material.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+
+namespace render {
+
+namespace {
+
+template <class A, class B>
+bool SameObject(const std::weak_ptr<A>& kept, const std::shared_ptr<B>& now) {
+    return !kept.owner_before(now) && !now.owner_before(kept);
+}
+
+const std::shared_ptr<engine::Texture2D>& PictureOf(const ui::DrawItem& item) {
+    static const std::shared_ptr<engine::Texture2D> none;
+    if (item.kind == ui::GraphicKind::Image && item.image->sprite()) return item.image->sprite()->texture();
+    if (item.kind == ui::GraphicKind::RawImage) return item.rawImage->texture();
+    return none;
+}
+
+ui::Rect SourceOf(const ui::DrawItem& item) {
+    if (item.kind == ui::GraphicKind::Image && item.image->sprite()) return item.image->sprite()->rect();
+    if (item.kind == ui::GraphicKind::RawImage) return item.rawImage->uvRect();
+    return {};
+}
+
+int TextSettings(const ui::Text& t) {
+    return static_cast<int>(t.fontStyle()) | static_cast<int>(t.alignment()) << 4 |
+           static_cast<int>(t.horizontalOverflow()) << 8 | static_cast<int>(t.verticalOverflow()) << 9;
+}
+
+std::shared_ptr<engine::Texture2D> MaskOf(const ui::Material* m) {
+    return m ? m->GetTexture(CutoutCover::kMaskTex) : nullptr;
+}
+
+bool SameFill(const FrameSnapshot::Fill& a, const FrameSnapshot::Fill& b) {
+    return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.w == b.rect.w && a.rect.h == b.rect.h &&
+           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a;
+}
+
+}  // namespace
+
+bool FrameSnapshot::Same(const Item& kept, const ui::DrawItem& item) {
+    if (kept.graphic != item.graphic || kept.kind != item.kind || !(kept.rect == item.rect) ||
+        !(kept.clip == item.clip) || !(kept.color == item.color)) {
+        return false;
+    }
+    const auto& picture = PictureOf(item);
+    if (!SameObject(kept.picture, picture) || (picture && kept.pictureVersion != picture->version()) ||
+        !(kept.source == SourceOf(item))) {
+        return false;
+    }
+    const auto& material = item.graphic->material();
+    if (!SameObject(kept.material, material) || (material && kept.materialVersion != material->version())) return false;
+    if (material) {
+        const auto mask = MaskOf(material.get());
+        if (!SameObject(kept.mask, mask) || (mask && kept.maskVersion != mask->version())) return false;
+    }
+    if (item.kind == ui::GraphicKind::Text) {
+        const ui::Text& t = *item.text;
+        if (kept.text != t.text() || kept.fontSize != t.fontSize() || kept.textSettings != TextSettings(t) ||
+            kept.lineSpacing != t.lineSpacing() || !(kept.local == t.rectTransform()->rect())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void FrameSnapshot::Record(Item& kept, const ui::DrawItem& item) {
+    kept.graphic = item.graphic;
+    kept.kind = item.kind;
+    kept.rect = item.rect;
+    kept.clip = item.clip;
+    kept.color = item.color;
+    const auto& picture = PictureOf(item);
+    kept.picture = picture;
+    kept.pictureVersion = picture ? picture->version() : 0;
+    kept.source = SourceOf(item);
+    const auto& material = item.graphic->material();
+    kept.material = material;
+    kept.materialVersion = material ? material->version() : 0;
+    const auto mask = MaskOf(material.get());
+    kept.mask = mask;
+    kept.maskVersion = mask ? mask->version() : 0;
+    if (item.kind == ui::GraphicKind::Text) {
+        const ui::Text& t = *item.text;
+        kept.text = t.text();
+        kept.fontSize = t.fontSize();
+        kept.textSettings = TextSettings(t);
+        kept.lineSpacing = t.lineSpacing();
+        kept.local = t.rectTransform()->rect();
+    } else {
+        kept.text.clear();
+    }
+}
+
+bool FrameSnapshot::Update(SDL_Point size, const std::vector<Fill>& fills, const std::vector<ui::DrawItem>& items) {
+    bool same = valid_ && size.x == size_.x && size.y == size_.y && fills.size() == fills_.size() &&
+                items.size() == items_.size();
+    for (std::size_t i = 0; same && i < fills.size(); ++i) same = SameFill(fills[i], fills_[i]);
+    for (std::size_t i = 0; same && i < items.size(); ++i) same = Same(items_[i], items[i]);
+    if (same) return false;
+
+    valid_ = true;
+    size_ = size;
+    fills_ = fills;
+    items_.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) Record(items_[i], items[i]);
+    return true;
+}
+
+}  // namespace render

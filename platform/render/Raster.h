@@ -1,0 +1,82 @@
+#pragma once
+// The software compositor every frame is drawn with, in a window or off-screen: rectangles,
+// pictures and coverage masks (text, the cover's holes) blended onto a 32-bit XRGB frame, with
+// bilinear filtering when a picture is scaled and a clip rectangle.
+//
+// SDL's own software renderer takes a slow per-pixel path for anything tinted or translucent
+// (a full-screen shade alone costs about 3 ms there); these loops stay on integer arithmetic and
+// copy rows outright where nothing blends.
+//
+// Pictures are kept premultiplied, so filtering never bleeds the colour of transparent pixels.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace render {
+
+class Raster {
+public:
+    // Straight (not premultiplied) 8-bit colour.
+    struct Rgba {
+        std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    };
+    // A picture in premultiplied ARGB8888 (0xAARRGGBB per pixel), rows top to bottom.
+    struct Image {
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> pixels;
+        bool opaque = true;
+        // From straight RGBA bytes (engine pictures).
+        void Assign(int w, int h, const std::uint8_t* rgba);
+    };
+    // Coverage 0..255 per pixel.
+    struct Mask {
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> coverage;
+    };
+
+    // Draws into `frame`, which must be 32 bits per pixel with the red byte at bit 16 (ARGB8888
+    // or RGB888); its alpha byte is left undefined. Throws std::invalid_argument for another
+    // format. The clip is reset to the whole frame.
+    explicit Raster(SDL_Surface* frame) { Bind(frame); }
+    Raster() = default;
+    void Bind(SDL_Surface* frame);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Drawing is limited to this rectangle (nullptr: the whole frame).
+    void Clip(const SDL_Rect* clip);
+    void Clear(Rgba color);
+    void FillRect(const SDL_Rect& rect, Rgba color);
+    // `source` of `image` onto `target`, colours multiplied by `tint`.
+    void DrawImage(const Image& image, const SDL_Rect& source, const SDL_Rect& target, Rgba tint);
+    // `color` through the coverage of `mask`, stretched over `target`.
+    void DrawMask(const Mask& mask, const SDL_Rect& target, Rgba color);
+
+    // The pixel as drawn (for tests), 0x00RRGGBB.
+    std::uint32_t Pixel(int x, int y) const;
+
+private:
+    std::uint32_t* Row(int y) const {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels_) + static_cast<std::ptrdiff_t>(y) * pitch_);
+    }
+    bool Visible(const SDL_Rect& target, SDL_Rect& out) const;
+
+    struct Column {
+        int first = 0, next = 0;
+        std::uint32_t weight = 0;
+    };
+
+    void* pixels_ = nullptr;
+    int pitch_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    SDL_Rect clip_{0, 0, 0, 0};
+    // Scratch of DrawImage, kept so that drawing allocates nothing frame after frame.
+    std::vector<Column> columns_;
+    std::vector<std::uint32_t> line_;
+};
+
+}  // namespace render
