@@ -15,25 +15,34 @@ void PlatformScenarioLink::LoadDownload(std::function<void()> onFailed) {
     _enginStarter->LoadDownload(std::move(onFailed));
 }
 
-bool PlatformScenarioLink::IsInputTrigCustom() const { return engine->UiManager().IsInputTrigCustom(); }
+bool PlatformScenarioLink::IsInputTrigCustom() const {
+    return engine->UiManager().IsInputTrigCustom();
+}
 
-void PlatformScenarioLink::IsInputTrigCustom(bool value) { engine->UiManager().IsInputTrigCustom(value); }
+void PlatformScenarioLink::IsInputTrigCustom(bool value) {
+    engine->UiManager().IsInputTrigCustom(value);
+}
 
 // A scene without a loading view never shows one.
-bool PlatformScenarioLink::IsLoadingViewActive() const { return _loadWait && _loadWait->IsActive(); }
+bool PlatformScenarioLink::IsLoadingViewActive() const {
+    return _loadWait && _loadWait->IsActive();
+}
 
 void PlatformScenarioLink::OpenTitle() { _title->Open(); }
 
 void PlatformScenarioLink::CloseTitle() { _title->Close(); }
 
-bool PlatformScenarioLink::HasParameter(const std::string& name) const { return engine->Param().Has(name); }
+bool PlatformScenarioLink::HasParameter(const std::string& name) const {
+    return engine->Param().Has(name);
+}
 
 bool PlatformScenarioLink::SetParameter(const std::string& name, const std::string& text) {
     return engine->Param().TrySet(name, scenario::Value(text));
 }
 
 int PlatformScenarioLink::AddEndScenarioListener(std::function<void()> listener) {
-    return engine->AddEndScenarioListener([listener = std::move(listener)](scenario::ScenarioEngine&) { listener(); });
+    return engine->AddEndScenarioListener(
+        [listener = std::move(listener)](scenario::ScenarioEngine&) { listener(); });
 }
 
 void PlatformScenarioLink::RemoveEndScenarioListener(int id) {

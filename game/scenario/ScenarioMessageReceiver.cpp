@@ -11,9 +11,9 @@
 #include "game/scenario/ScenarioEngineLink.h"
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/Dialog.h"
+#include "game/scenes/GameManager.h"
 #include "game/scenes/SceneTransition.h"
 #include "game/state/DataManager.h"
-#include "game/scenes/GameManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
@@ -31,7 +31,9 @@ constexpr std::int32_t kLabyrinthFirstChapter = 16;
 bool IsPieceChapter(std::int32_t n) { return n >= 24 && n <= 35; }
 
 // Commands whose screens are not in the game yet leave this line and let the script go on.
-void LogPending(const std::string& what) { engine::Debug::LogWarning(std::string(kLog) + " not in the game yet: " + what); }
+void LogPending(const std::string& what) {
+    engine::Debug::LogWarning(std::string(kLog) + " not in the game yet: " + what);
+}
 
 // The script's chapter numbers: an optionally signed decimal integer, blanks around it allowed.
 // Anything else is an error of the script, thrown so that the command stops here.
@@ -40,7 +42,8 @@ std::int32_t ParseNumber(const std::string& text) {
     auto end = text.end();
     while (begin != end && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
     while (end != begin && std::isspace(static_cast<unsigned char>(*(end - 1)))) --end;
-    std::string_view digits(text.data() + (begin - text.begin()), static_cast<std::size_t>(end - begin));
+    std::string_view digits(text.data() + (begin - text.begin()),
+                            static_cast<std::size_t>(end - begin));
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     std::int32_t value = 0;
     auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -58,7 +61,8 @@ std::string Lower(std::string text) {
 
 Progress* FindRow(Storage& storage, std::int32_t chapterNumber) {
     auto& rows = storage.ProgressDataList;
-    auto it = std::find_if(rows.begin(), rows.end(), [&](const Progress& p) { return p.ChapterNumber == chapterNumber; });
+    auto it = std::find_if(rows.begin(), rows.end(),
+                           [&](const Progress& p) { return p.ChapterNumber == chapterNumber; });
     return it == rows.end() ? nullptr : &*it;
 }
 
@@ -80,9 +84,10 @@ void ScenarioMessageReceiver::Awake() {
     // The loads end on a later frame, possibly after the story scene has gone.
     engine::Ref<ScenarioMessageReceiver> self(this);
     engine->LoadCachedManifest([self] {
-        if (self) self->engine->LoadDownload([self] {
-            if (self) self->OnLoadFailed();
-        });
+        if (self)
+            self->engine->LoadDownload([self] {
+                if (self) self->OnLoadFailed();
+            });
     });
 }
 
@@ -96,29 +101,35 @@ void ScenarioMessageReceiver::OnDisable() {
 }
 
 void ScenarioMessageReceiver::Update() {
-    if (!engine->IsInputTrigCustom() && !engine->IsLoadingViewActive()) engine->IsInputTrigCustom(true);
+    if (!engine->IsInputTrigCustom() && !engine->IsLoadingViewActive())
+        engine->IsInputTrigCustom(true);
 }
 
 void ScenarioMessageReceiver::OnLoadFailed() {
     engine::GameObject* canvas = engine::GameObject::Find(kDialogCanvasName);
-    if (!canvas) throw engine::NullReferenceError(std::string(kLog) + " the scene has no " + kDialogCanvasName);
+    if (!canvas)
+        throw engine::NullReferenceError(std::string(kLog) + " the scene has no " +
+                                         kDialogCanvasName);
     engine::Ref<ScenarioMessageReceiver> self(this);
     Dialog::ShowAsObservable(canvas->transform(), kLoadFailedMessage, std::string(kRetryCaption))
         .SelectMany([](Dialog* dialog) { return dialog->OnClickYesAsObservable(); })
         .Subscribe([self](rx::Unit) {
-            if (self) self->engine->LoadDownload([self] {
-                if (self) self->OnLoadFailed();
-            });
+            if (self)
+                self->engine->LoadDownload([self] {
+                    if (self) self->OnLoadFailed();
+                });
         });
 }
 
-void ScenarioMessageReceiver::OnEndEditInputFiled(const std::string& paramName, const std::string& text) {
+void ScenarioMessageReceiver::OnEndEditInputFiled(const std::string& paramName,
+                                                  const std::string& text) {
     if (!engine->HasParameter(paramName)) {
         engine::Debug::LogError(paramName + kNotFound);
         return;
     }
     if (!engine->SetParameter(paramName, text)) {
-        engine::Debug::LogError(std::string(kLog) + " " + paramName + " does not take \"" + text + "\"");
+        engine::Debug::LogError(std::string(kLog) + " " + paramName + " does not take \"" + text +
+                                "\"");
     }
 }
 
@@ -200,7 +211,8 @@ void ScenarioMessageReceiver::Completed(std::int32_t n) {
         storage.TutorialUnlock = true;
         FirebaseManager::EndChapter(kTutorialChapter, kTutorialChapterName);
     }
-    if (!IsPieceChapter(n) && static_cast<std::int64_t>(n) + 1 < static_cast<std::int64_t>(storage.ProgressDataList.size())) {
+    if (!IsPieceChapter(n) && static_cast<std::int64_t>(n) + 1 <
+                                  static_cast<std::int64_t>(storage.ProgressDataList.size())) {
         Progress* next = FindRow(storage, n + 1);
         if (next && next->ChapterNumber != kLabyrinthFirstChapter) next->IsUnlock = true;
     }

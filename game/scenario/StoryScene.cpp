@@ -94,4 +94,6 @@ void StoryScene::Build(engine::Scene&) {
     starter->MainGame = views.mainGame;
 }
 
-void StoryScene::Register() { engine::SceneManager::RegisterScene(GameSettings::GameSceneName, Build); }
+void StoryScene::Register() {
+    engine::SceneManager::RegisterScene(GameSettings::GameSceneName, Build);
+}

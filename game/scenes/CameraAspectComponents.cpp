@@ -11,7 +11,8 @@ float CameraAspectComponents::Round(float value) {
 
 void CameraAspectComponents::Awake() {
     const float design = _sizeH / _sizeW;
-    const float screen = static_cast<float>(ui::Screen::height()) / static_cast<float>(ui::Screen::width());
+    const float screen =
+        static_cast<float>(ui::Screen::height()) / static_cast<float>(ui::Screen::width());
     auto* camera = GetComponent<ui::Camera>();
     if (camera && design > screen) {
         camera->rect({Round((1.0f - screen / design) * 0.5f), 0.0f, Round(screen / design), 1.0f});

@@ -1,7 +1,7 @@
 #include "game/scenes/Reset.h"
 
-#include "game/scenes/SceneTransition.h"
 #include "game/scenes/GameManager.h"
+#include "game/scenes/SceneTransition.h"
 #include "platform/engine/PlayerPrefs.h"
 
 void Reset::OnResetButton() {

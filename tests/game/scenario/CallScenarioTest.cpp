@@ -1,7 +1,6 @@
-#include "game/scenes/CallScenario.h"
-
 #include <gtest/gtest.h>
 
+#include "game/scenes/CallScenario.h"
 #include "game/state/DataManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -56,7 +55,8 @@ struct StartCase {
     const char* firstPage;
 };
 
-class CallScenarioModeTest : public CallScenarioTest, public ::testing::WithParamInterface<StartCase> {};
+class CallScenarioModeTest : public CallScenarioTest,
+                             public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(CallScenarioModeTest, StoryStartsAsAskedOnlyOnceTheEngineHasLoaded) {
     const StartCase& c = GetParam();
@@ -74,11 +74,12 @@ TEST_P(CallScenarioModeTest, StoryStartsAsAskedOnlyOnceTheEngineHasLoaded) {
     EXPECT_EQ(PageText(), c.firstPage);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, CallScenarioModeTest,
-                         ::testing::Values(StartCase{CallScenario::Mode::StartLabel, "3开始", "第三章。"},
-                                           StartCase{CallScenario::Mode::StartGame, "3开始", "序幕。"},
-                                           // No automatic save to read: from the beginning.
-                                           StartCase{CallScenario::Mode::LoadGame, "", "序幕。"}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CallScenarioModeTest,
+    ::testing::Values(StartCase{CallScenario::Mode::StartLabel, "3开始", "第三章。"},
+                      StartCase{CallScenario::Mode::StartGame, "3开始", "序幕。"},
+                      // No automatic save to read: from the beginning.
+                      StartCase{CallScenario::Mode::LoadGame, "", "序幕。"}));
 
 TEST_F(CallScenarioTest, UnknownModeStartsNothing) {
     DataManager::CallMode = static_cast<CallScenario::Mode>(7);

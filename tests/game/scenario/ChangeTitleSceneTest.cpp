@@ -1,8 +1,7 @@
-#include "game/scenes/ChangeTitleScene.h"
-
 #include <gtest/gtest.h>
 
 #include "ads/GameAdManager.h"
+#include "game/scenes/ChangeTitleScene.h"
 #include "game/scenes/Dialog.h"
 #include "game/scenes/FadeManager.h"
 #include "game/scenes/SpineContent.h"
@@ -28,10 +27,12 @@ protected:
             auto* canvas = engine::GameObject::Create("DialogCanvas");
             ui::RectTransform::GetOrAdd(canvas);
             canvas->AddComponent<ui::Canvas>();
-            engine::GameObject::Create("Back")->AddComponent<ChangeTitleScene>()->_dialogCanvas = canvas->transform();
+            engine::GameObject::Create("Back")->AddComponent<ChangeTitleScene>()->_dialogCanvas =
+                canvas->transform();
         });
         SceneManager::RegisterScene("cts-extra", [](engine::Scene&) {});
-        SceneManager::RegisterScene(ChangeTitleScene::kTitleScene, [](engine::Scene&) { game::AddFader(0); });
+        SceneManager::RegisterScene(ChangeTitleScene::kTitleScene,
+                                    [](engine::Scene&) { game::AddFader(0); });
         SceneManager::LoadScene("cts-story");
         runtime.RunFrames(2);
         SceneManager::LoadScene("cts-extra", engine::LoadSceneMode::Additive);
@@ -41,7 +42,9 @@ protected:
         dialog = engine::FindObjectOfType<Dialog>();
         ASSERT_NE(dialog, nullptr);
     }
-    float Cover() const { return FadeManager::Instance()->Transitioner()->GetComponent<TransitionerImage>()->Range(); }
+    float Cover() const {
+        return FadeManager::Instance()->Transitioner()->GetComponent<TransitionerImage>()->Range();
+    }
 
     engine::Runtime runtime;
     Dialog* dialog = nullptr;

@@ -1,5 +1,3 @@
-#include "game/scenario/ScenarioMessageReceiver.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,12 +8,13 @@
 
 #include "FakeScenarioLink.h"
 #include "ads/GameAdManager.h"
+#include "game/scenario/ScenarioMessageReceiver.h"
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/Dialog.h"
 #include "game/scenes/FadeManager.h"
-#include "game/scenes/TransitionerImage.h"
 #include "game/scenes/GameManager.h"
 #include "game/scenes/SpineContent.h"
+#include "game/scenes/TransitionerImage.h"
 #include "game/state/DataManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Find.h"
@@ -47,14 +46,15 @@ bool Loaded(const char* scene) { return SceneManager::GetSceneByName(scene) != n
 class ScenarioMessageReceiverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        data = fs::path(::testing::TempDir()) /
-               ("smr-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        data =
+            fs::path(::testing::TempDir()) /
+            ("smr-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(data);
         fs::create_directories(data);
         previousAssets = engine::Resources::AssetRoot();
         engine::Resources::SetAssetRoot(SourceDir() / "assets");
-        analytics = std::make_shared<firebase::FakeAnalyticsClient>(firebase::DependencyStatus::Available,
-                                                                    firebase::DependencyStatus::Available);
+        analytics = std::make_shared<firebase::FakeAnalyticsClient>(
+            firebase::DependencyStatus::Available, firebase::DependencyStatus::Available);
         previousClient = firebase::FirebaseAnalytics::SetClient(analytics);
         Dialog::UnloadTemplate();
         game::RegisterSpineContent();
@@ -94,7 +94,8 @@ protected:
     }
 
     // As the engine hands a command over: "OnDoCommand", then "OnWait" at once.
-    scenario::SendMessageCommand Send(const std::string& name, const std::string& argument = "", bool wait = false) {
+    scenario::SendMessageCommand Send(const std::string& name, const std::string& argument = "",
+                                      bool wait = false) {
         scenario::SendMessageCommand command;
         command.name = name;
         command.argument = argument;
@@ -104,7 +105,9 @@ protected:
         return command;
     }
 
-    static Storage Saved() { return Storage::FromJson(engine::PlayerPrefs::GetString(GameManager::kStorageKey)); }
+    static Storage Saved() {
+        return Storage::FromJson(engine::PlayerPrefs::GetString(GameManager::kStorageKey));
+    }
     static const Progress& Row(const Storage& s, int n) {
         for (const auto& p : s.ProgressDataList) {
             if (p.ChapterNumber == n) return p;
@@ -119,8 +122,9 @@ protected:
         return out;
     }
     static nlohmann::json Level(int n, const std::string& title) {
-        return nlohmann::json::array({{{"name", "level"}, {"type", "int64"}, {"value", n}},
-                                      {{"name", "level_name"}, {"type", "string"}, {"value", title}}});
+        return nlohmann::json::array(
+            {{{"name", "level"}, {"type", "int64"}, {"value", n}},
+             {{"name", "level_name"}, {"type", "string"}, {"value", title}}});
     }
 
     fs::path data;
@@ -144,7 +148,8 @@ struct CompletionCase {
     bool withChart;
 };
 
-class CompletionTest : public ScenarioMessageReceiverTest, public ::testing::WithParamInterface<CompletionCase> {};
+class CompletionTest : public ScenarioMessageReceiverTest,
+                       public ::testing::WithParamInterface<CompletionCase> {};
 
 TEST_P(CompletionTest, MarksUnlocksSavesAndChoosesTheWayBack) {
     const CompletionCase& c = GetParam();
@@ -156,7 +161,8 @@ TEST_P(CompletionTest, MarksUnlocksSavesAndChoosesTheWayBack) {
     EXPECT_TRUE(Row(saved, c.chapter).IsCompleted);
     EXPECT_EQ(Row(saved, c.next).IsUnlock, c.nextUnlocked);
     EXPECT_FALSE(DataManager::IsChecked);
-    EXPECT_EQ(Events("level_end"), std::vector<nlohmann::json>{Level(c.chapter, Row(saved, c.chapter).ChapterTitle)});
+    EXPECT_EQ(Events("level_end"),
+              std::vector<nlohmann::json>{Level(c.chapter, Row(saved, c.chapter).ChapterTitle)});
     EXPECT_TRUE(log.Contains(GameAdManager::kNotInit)) << "an interstitial is asked for";
 
     log.Clear();
@@ -168,12 +174,13 @@ TEST_P(CompletionTest, MarksUnlocksSavesAndChoosesTheWayBack) {
     EXPECT_EQ(Loaded("smr-story"), !c.toTitle);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapters, CompletionTest,
-                         ::testing::Values(CompletionCase{3, 4, true, false, false},   // the story scene stays
-                                           CompletionCase{15, 16, false, true, false},  // labyrinth stays locked
-                                           CompletionCase{30, 31, false, true, true},   // fragments unlock nothing
-                                           CompletionCase{8, 10, false, true, true},    // there is no row 9
-                                           CompletionCase{0, 1, true, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Chapters, CompletionTest,
+    ::testing::Values(CompletionCase{3, 4, true, false, false},    // the story scene stays
+                      CompletionCase{15, 16, false, true, false},  // labyrinth stays locked
+                      CompletionCase{30, 31, false, true, true},   // fragments unlock nothing
+                      CompletionCase{8, 10, false, true, true},    // there is no row 9
+                      CompletionCase{0, 1, true, true, true}));
 
 TEST_F(ScenarioMessageReceiverTest, TutorialCompletionUnlocksTheFirstChapter) {
     GameManager::Storage().ProgressDataList.front().IsUnlock = false;
@@ -212,7 +219,8 @@ TEST_F(ScenarioMessageReceiverTest, ChapterStartRecordsTheChapterAndHoldsTheScri
     EXPECT_TRUE(command.isWait);
     EXPECT_FALSE(DataManager::IsChecked);
     EXPECT_EQ(DataManager::ChapterNumber, 5);
-    EXPECT_EQ(Events("level_start"), std::vector<nlohmann::json>{Level(5, Row(GameManager::Storage(), 5).ChapterTitle)});
+    EXPECT_EQ(Events("level_start"),
+              std::vector<nlohmann::json>{Level(5, Row(GameManager::Storage(), 5).ChapterTitle)});
     runtime->Step();
     receiver->OnWait(command);
     EXPECT_FALSE(command.isWait);
@@ -251,7 +259,8 @@ TEST_F(ScenarioMessageReceiverTest, DeadEndedFinaleStartsNoTransition) {
     Send("DeadEnd", "8");
     link->EndScenario();
     // A transition would have closed the cover a step at once.
-    EXPECT_EQ(FadeManager::Instance()->Transitioner()->GetComponent<TransitionerImage>()->Range(), 0.0f);
+    EXPECT_EQ(FadeManager::Instance()->Transitioner()->GetComponent<TransitionerImage>()->Range(),
+              0.0f);
 }
 
 TEST_F(ScenarioMessageReceiverTest, ScenarioEndingWithoutCompletionReturnsToTitleAndChart) {
@@ -274,7 +283,8 @@ TEST_F(ScenarioMessageReceiverTest, SwitchesReadTrueAndFalseInAnyCase) {
     EXPECT_TRUE(DataManager::NoDeadend);
     Send("NoDeadend", "maybe");
     EXPECT_TRUE(DataManager::NoDeadend);
-    EXPECT_EQ(log.Texts(engine::LogLevel::Info), std::vector<std::string>{ScenarioMessageReceiver::kNoDeadendError});
+    EXPECT_EQ(log.Texts(engine::LogLevel::Info),
+              std::vector<std::string>{ScenarioMessageReceiver::kNoDeadendError});
     Send("NoDeadend", "False");
     EXPECT_FALSE(DataManager::NoDeadend);
 }
@@ -284,7 +294,8 @@ TEST_F(ScenarioMessageReceiverTest, UnknownCommandsAreLoggedAndTheScriptGoesOn) 
     EXPECT_FALSE(Send("Foo", "", true).isWait);
     EXPECT_FALSE(Send("", "", true).isWait);
     EXPECT_FALSE(Send("completed", "3", true).isWait);
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Unknown Message:Foo", "Unknown Message:", "Unknown Message:completed"}));
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Unknown Message:Foo", "Unknown Message:",
+                                                     "Unknown Message:completed"}));
     EXPECT_FALSE(Row(GameManager::Storage(), 3).IsCompleted);
 }
 

@@ -1,7 +1,6 @@
-#include "game/scenes/CameraAspectComponents.h"
-
 #include <gtest/gtest.h>
 
+#include "game/scenes/CameraAspectComponents.h"
 #include "game/scenes/CameraAspectComponents2.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -12,8 +11,12 @@ namespace {
 
 class CameraTest : public ::testing::Test {
 protected:
-    void TearDown() override { ui::Screen::SetResolution(ui::Screen::kDefaultWidth, ui::Screen::kDefaultHeight); }
-    ui::Camera* MakeCamera() { return engine::GameObject::Create("Main Camera")->AddComponent<ui::Camera>(); }
+    void TearDown() override {
+        ui::Screen::SetResolution(ui::Screen::kDefaultWidth, ui::Screen::kDefaultHeight);
+    }
+    ui::Camera* MakeCamera() {
+        return engine::GameObject::Create("Main Camera")->AddComponent<ui::Camera>();
+    }
     engine::Runtime runtime;
 };
 
@@ -72,9 +75,9 @@ TEST_F(CameraTest, NarrowScreensGrowTheOrthographicSize) {
         float size;
         float alpha;
     } cases[] = {
-        {1080, 1920, 5, 0.0f},                                     // exactly 9:16
-        {1080, 2340, 2340.0f / 1080.0f * 640 * 0.5f, 0.1f},       // narrower
-        {1536, 2048, 5, 0.0f},                                     // wider
+        {1080, 1920, 5, 0.0f},                               // exactly 9:16
+        {1080, 2340, 2340.0f / 1080.0f * 640 * 0.5f, 0.1f},  // narrower
+        {1536, 2048, 5, 0.0f},                               // wider
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

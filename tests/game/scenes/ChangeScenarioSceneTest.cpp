@@ -1,9 +1,8 @@
-#include "game/scenes/ChangeScenarioScene.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "game/scenes/ChangeScenarioScene.h"
 #include "game/scenes/GameManager.h"
 #include "game/scenes/SpineContent.h"
 #include "game/state/DataManager.h"
@@ -31,7 +30,8 @@ TEST(ChangeScenarioSceneTest, StoryStartsFromTheBeginningOnceTheIntroHasPlayed) 
     DataManager::CallLabel = "somewhere";
     SceneManager::LoadScene("intro");
     runtime.RunFrames(55);
-    EXPECT_EQ(DataManager::CallMode, CallScenario::Mode::StartLabel) << "the intro is still playing";
+    EXPECT_EQ(DataManager::CallMode, CallScenario::Mode::StartLabel)
+        << "the intro is still playing";
 
     runtime.RunFrames(10);
     EXPECT_EQ(DataManager::CallMode, CallScenario::Mode::StartGame);

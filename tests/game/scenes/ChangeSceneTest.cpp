@@ -1,7 +1,6 @@
-#include "game/scenes/ChangeScene.h"
-
 #include <gtest/gtest.h>
 
+#include "game/scenes/ChangeScene.h"
 #include "game/scenes/CloseScene.h"
 #include "game/scenes/SpineContent.h"
 #include "platform/engine/GameObject.h"
@@ -25,7 +24,8 @@ protected:
             closer = go->AddComponent<CloseScene>();
         });
         SceneManager::RegisterScene("cmd-next", [](engine::Scene&) { game::AddFader(0); });
-        SceneManager::RegisterScene("cmd-overlay", [](engine::Scene&) { engine::GameObject::Create("Overlay"); });
+        SceneManager::RegisterScene("cmd-overlay",
+                                    [](engine::Scene&) { engine::GameObject::Create("Overlay"); });
         SceneManager::LoadScene("cmd-base");
         runtime.RunFrames(2);
     }

@@ -1,9 +1,8 @@
-#include "game/scenes/EndRollManager.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "game/scenes/EndRollManager.h"
 #include "game/scenes/FadeManager.h"
 #include "game/scenes/SpineContent.h"
 #include "game/scenes/TransitionerImage.h"
@@ -46,7 +45,8 @@ TEST(EndRollManagerTest, TitleFollowsOneFullPassOfTheCreditsWithSlowFades) {
     while (cover->Range() == 0.0f && engine::Time::time() - start < 5) runtime.Step();
     const double fadeStart = engine::Time::time() - start;
     EXPECT_GE(fadeStart, 2.0) << "not before one full pass";
-    EXPECT_LE(fadeStart, 2.0 + EndRollManager::kPollSeconds + 2.0 / 60) << "at the first poll after it";
+    EXPECT_LE(fadeStart, 2.0 + EndRollManager::kPollSeconds + 2.0 / 60)
+        << "at the first poll after it";
 
     // 1.5 s fades: 76 steps of 0.02 s before the change.
     runtime.RunFrames(70);

@@ -1,5 +1,3 @@
-#include "game/scenes/Reset.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,6 +6,7 @@
 #include <memory>
 
 #include "game/scenes/GameManager.h"
+#include "game/scenes/Reset.h"
 #include "game/scenes/SpineContent.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Resources.h"

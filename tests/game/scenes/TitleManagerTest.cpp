@@ -1,7 +1,6 @@
-#include "game/scenes/TitleManager.h"
-
 #include <gtest/gtest.h>
 
+#include "game/scenes/TitleManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -12,7 +11,8 @@ TEST(TitleManagerTest, LogoShowsOnlyOnTheFirstTitleOfARun) {
     engine::Ref<engine::GameObject> logo;
     engine::SceneManager::RegisterScene("tm-title", [&logo](engine::Scene&) {
         logo = engine::GameObject::Create("LogoCanvas");
-        engine::GameObject::Create("TitleManager")->AddComponent<TitleManager>()->_logoCanvas = logo;
+        engine::GameObject::Create("TitleManager")->AddComponent<TitleManager>()->_logoCanvas =
+            logo;
     });
     engine::SceneManager::LoadScene("tm-title");
     runtime.Step();
