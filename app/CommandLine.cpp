@@ -25,8 +25,12 @@ driver commands:
   app pause|resume|focus|blur|quit | pref get KEY | dump | screenshot FILE
 )";
 
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argsIn, std::string& error) {
     CommandLine cl;
+    std::vector<std::string> args = argsIn;
+    auto adFlags = ads::AdsCommandLine::Extract(args, error);
+    if (!adFlags) return std::nullopt;
+    cl.ads = std::move(*adFlags);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {

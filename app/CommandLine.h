@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsCommandLine.h"
+
 namespace app {
 
 struct CommandLine {
@@ -17,6 +19,7 @@ struct CommandLine {
     std::string logLevel;
     std::string subcommand;             // prefs, xprefs, lint (empty: play)
     std::vector<std::string> subArgs;   // what follows the sub-command, its own flags included
+    ads::AdsCommandLine ads;            // --ads-off, --ad-server and the ad simulator's flags
 };
 
 // Parses argv; returns nothing and fills `error` when a flag is unknown or lacks its value.

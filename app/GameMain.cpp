@@ -82,7 +82,7 @@ int GameMain(const CommandLine& cl) {
                          "  Or use a virtual display: xvfb-run -a -s \"-screen 0 720x1280x24\" velmira\n";
             return 1;
         }
-        return RunWindowed(dataDir);
+        return RunWindowed(cl, dataDir);
     }
 
     std::ifstream file;
@@ -96,7 +96,7 @@ int GameMain(const CommandLine& cl) {
         in = &file;
     }
     const bool interactive = in == &std::cin && isatty(STDIN_FILENO);
-    return RunHeadless(dataDir, *in, interactive);
+    return RunHeadless(cl, dataDir, *in, interactive);
 }
 
 }  // namespace app

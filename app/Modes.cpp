@@ -3,9 +3,11 @@
 #include <stdexcept>
 
 #include "app/HeadlessDriver.h"
+#include "app/CommandLine.h"
 #include "app/SubCommands.h"
 #include "framework/LumoraNativeShare.h"
 #include "game/GameScenes.h"
+#include "game/GameStartup.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -33,14 +35,22 @@ engine::RuntimeOptions Options(const std::filesystem::path& dataDir, engine::Clo
     return o;
 }
 
-// What every mode does once its runtime and renderer exist: the game's content, the share
-// feature's screen capture, and the first scene.
-void StartGame(engine::Runtime& runtime) {
+// What every mode does once its runtime and renderer exist: the advertising set-up the command
+// line asked for, the framework, the share feature's screen capture, the game's content and its
+// first scene. False when the advertising settings are refused.
+bool StartGame(const CommandLine& cl, const std::filesystem::path& dataDir, engine::Runtime& runtime) {
+    std::string error;
+    if (!cl.ads.Apply(dataDir, error)) {
+        std::cerr << "velmira: " << error << "\n";
+        return false;
+    }
     com::quennel::lumora::LumoraNativeShare::SetScreenCapture(
         [] { return render::ScreenCapture::CaptureScreenshotAsTexture(); });
+    game::StartFramework();
     game::RegisterGameScenes();
     engine::SceneManager::LoadScene(game::kFirstScene);
     runtime.Step();
+    return true;
 }
 
 }  // namespace
@@ -59,7 +69,7 @@ int RunSubCommand(const std::string& name, const std::vector<std::string>& args,
     return 2;
 }
 
-int RunHeadless(const std::filesystem::path& dataDir, std::istream& script, bool interactive) {
+int RunHeadless(const CommandLine& cl, const std::filesystem::path& dataDir, std::istream& script, bool interactive) {
     engine::Runtime runtime(Options(dataDir, engine::ClockKind::Fixed));
     std::unique_ptr<render::Renderer> renderer;
     try {
@@ -77,14 +87,14 @@ int RunHeadless(const std::filesystem::path& dataDir, std::istream& script, bool
             return renderer->SaveScreenshot(path, error);
         };
     }
-    StartGame(runtime);
+    if (!StartGame(cl, dataDir, runtime)) return 2;
     HeadlessDriver driver(runtime, screenshot, std::cout);
     int code = driver.Run(script, interactive);
     if (renderer) renderer->Detach();
     return code;
 }
 
-int RunWindowed(const std::filesystem::path& dataDir) {
+int RunWindowed(const CommandLine& cl, const std::filesystem::path& dataDir) {
     engine::Runtime runtime(Options(dataDir, engine::ClockKind::Real));
     std::unique_ptr<render::Renderer> renderer;
     try {
@@ -96,7 +106,7 @@ int RunWindowed(const std::filesystem::path& dataDir) {
     }
     renderer->Attach(runtime);
     ui::AudioBackend::Install(render::MixerAudioBackend::OpenOrSilent());
-    StartGame(runtime);
+    if (!StartGame(cl, dataDir, runtime)) return 2;
     render::WindowLoop loop(runtime, *renderer);
     int code = loop.Run();
     renderer->Detach();

@@ -9,8 +9,10 @@
 
 namespace app {
 
-int RunWindowed(const std::filesystem::path& dataDir);
-int RunHeadless(const std::filesystem::path& dataDir, std::istream& script, bool interactive);
+struct CommandLine;
+
+int RunWindowed(const CommandLine& cl, const std::filesystem::path& dataDir);
+int RunHeadless(const CommandLine& cl, const std::filesystem::path& dataDir, std::istream& script, bool interactive);
 int RunSubCommand(const std::string& name, const std::vector<std::string>& args, const std::filesystem::path& dataDir);
 
 }  // namespace app

@@ -14,11 +14,11 @@ int main(int argc, char** argv) {
     std::string error;
     auto cl = app::ParseCommandLine(args, error);
     if (!cl) {
-        std::cerr << "velmira: " << error << "\n" << app::kUsage;
+        std::cerr << "velmira: " << error << "\n" << app::kUsage << ads::AdsCommandLine::kUsage;
         return 2;
     }
     if (cl->help) {
-        std::cout << app::kUsage;
+        std::cout << app::kUsage << ads::AdsCommandLine::kUsage;
         return 0;
     }
     return app::GameMain(*cl);
