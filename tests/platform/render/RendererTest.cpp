@@ -1,12 +1,16 @@
 #include "platform/render/Renderer.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
 #include "RenderTestSupport.h"
+#include "platform/render/CutoutCover.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Sprite.h"
 
 namespace {
 
@@ -143,6 +147,63 @@ TEST_F(RendererTest, OnDemandDrawingDrawsOnlyWhenAFrameIsCaptured) {
     auto shot = renderer->Capture();
     EXPECT_EQ(renderer->framesDrawn(), 1u);
     EXPECT_TRUE(Near(shot->GetPixel(320, 568), {0, 0, 255, 255}));
+}
+
+class Shape : public ui::Graphic {};
+
+TEST_F(RendererTest, AStaticFrameIsNotPaintedAgainButAnythingThatShowsDifferentlyIs) {
+    auto* canvas = MakeCanvas();
+    auto* group = MakeRect("Group", canvas, 0, 0, 640, 1136)->AddComponent<ui::CanvasGroup>();
+    auto sheet = SolidTexture(4, 4, kRed);
+    auto* image = MakeImage(group->gameObject(), 10, 10, 100, 100);
+    image->sprite(ui::Sprite::Create(sheet, {0, 0, 2, 2}));
+    auto* raw = MakeRect("Raw", group->gameObject(), 200, 10, 100, 100)->AddComponent<ui::RawImage>();
+    raw->texture(SolidTexture(4, 4, kWhite));
+    auto* text = MakeText(group->gameObject(), 10, 200, 400, 100, "线索");
+    auto mask = SolidTexture(4, 4, {200, 200, 200, 255});
+    auto material = std::make_shared<ui::Material>(render::CutoutCover::kShaderName);
+    material->SetTexture(render::CutoutCover::kMaskTex, mask);
+    material->SetFloat(render::CutoutCover::kRange, 0.5f);
+    auto* cover = MakeRect("Cover", canvas, 0, 600, 640, 100)->AddComponent<Shape>();
+    cover->material(material);
+    auto* camera = engine::GameObject::Create("Main Camera")->AddComponent<ui::Camera>();
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a colour", [&] { image->color(ui::Color(0, 1, 0, 1)); }},
+        {"a position", [&] { image->rectTransform()->anchoredPosition({12, 10}); }},
+        {"a picture's pixels", [&] { sheet->SetPixel(0, 0, kWhite); }},
+        {"another part of the picture", [&] { image->sprite(ui::Sprite::Create(sheet, {2, 2, 2, 2})); }},
+        {"another picture", [&] { raw->texture(SolidTexture(4, 4, kWhite)); }},
+        {"a picture's part", [&] { raw->uvRect({0, 0, 0.5f, 0.5f}); }},
+        {"a text", [&] { text->text("真相"); }},
+        {"a font size", [&] { text->fontSize(40); }},
+        {"an alignment", [&] { text->alignment(ui::TextAnchor::LowerRight); }},
+        {"a group's alpha", [&] { group->alpha(0.5f); }},
+        {"the cover's range", [&] { material->SetFloat(render::CutoutCover::kRange, 0.9f); }},
+        {"the cover's mask", [&] { mask->SetPixel(1, 1, kBlack); }},
+        {"a camera's colour", [&] { camera->backgroundColor(ui::Color(0, 0, 1, 1)); }},
+        {"an object hidden", [&] { raw->gameObject()->SetActive(false); }},
+        {"an object added", [&] { MakeImage(canvas, 500, 500, 10, 10, ui::Color::red()); }},
+    };
+    runtime.Step();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime.RunFrames(2);
+        const auto painted = renderer->framesPainted();
+        runtime.RunFrames(3);
+        EXPECT_EQ(renderer->framesPainted(), painted);
+        c.change();
+        runtime.Step();
+        EXPECT_EQ(renderer->framesPainted(), painted + 1);
+    }
+    const auto before = Frame();
+    renderer->ResizeOffscreen(320, 568);
+    runtime.Step();
+    EXPECT_EQ(renderer->Capture()->width(), 320);
+    EXPECT_GT(before->width(), 320);
 }
 
 TEST_F(RendererTest, ADetachedRendererNoLongerDraws) {
