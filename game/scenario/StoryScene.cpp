@@ -5,6 +5,7 @@
 #include "game/scenes/CallScenario.h"
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/ChangeTitleScene.h"
+#include "game/scenes/EndRollScene.h"
 #include "game/scenes/SpineContent.h"
 #include "game/state/GameSettings.h"
 #include "platform/engine/GameObject.h"

@@ -17,6 +17,6 @@ public:
     static constexpr int kDialogSortingOrder = 100;
 
     static void Build(engine::Scene& scene);
-    // Registers Build under the story scene's name, replacing any stand-in.
+    // Registers Build under the story scene's name, replacing any stand-in, and the credits.
     static void Register();
 };

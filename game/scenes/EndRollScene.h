@@ -1,0 +1,18 @@
+#pragma once
+// The credits scene "EndRoll", added over the story by the scenario's credits command: the names
+// roll up once, then EndRollManager takes the player to the title.
+
+namespace engine {
+class Scene;
+}
+
+class EndRollScene {
+public:
+    static constexpr const char* kName = "EndRoll";
+    static constexpr float kRollSeconds = 12.0f;
+    // Over the story's screens and dialogs, under the fader.
+    static constexpr int kSortingOrder = 200;
+
+    static void Build(engine::Scene& scene);
+    static void Register();
+};

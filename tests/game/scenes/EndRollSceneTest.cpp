@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "game/scenes/EndRollScene.h"
+#include "game/scenes/SpineContent.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/RectTransform.h"
+
+using engine::SceneManager;
+
+TEST(EndRollSceneTest, NamesRollUpOnceOverTheStoryThenTheTitleFollows) {
+    engine::Runtime runtime;
+    EndRollScene::Register();
+    SceneManager::RegisterScene("ers-story", [](engine::Scene&) { game::AddFader(0); });
+    SceneManager::RegisterScene("title", [](engine::Scene&) { game::AddFader(0); });
+    SceneManager::LoadScene("ers-story");
+    runtime.Step();
+    SceneManager::LoadScene(EndRollScene::kName, engine::LoadSceneMode::Additive);
+    runtime.Step();
+
+    auto* names = engine::GameObject::Find("Names")->GetComponent<ui::RectTransform>();
+    const float start = names->anchoredPosition().y;
+    runtime.RunFrames(60 * 6);
+    const float halfWay = names->anchoredPosition().y;
+    EXPECT_LT(halfWay, start) << "the names move up";
+    EXPECT_NE(SceneManager::GetSceneByName("ers-story"), nullptr) << "over the story, which stays";
+
+    runtime.RunFrames(60 * 6 + 6);  // the roll's end and the next poll
+    EXPECT_EQ(SceneManager::GetSceneByName("title"), nullptr);
+    runtime.RunFrames(80);  // the 1.5 s cover
+    EXPECT_NE(SceneManager::GetSceneByName("title"), nullptr);
+    EXPECT_EQ(SceneManager::GetSceneByName(EndRollScene::kName), nullptr);
+    EXPECT_EQ(SceneManager::GetSceneByName("ers-story"), nullptr);
+}
