@@ -118,10 +118,11 @@ void Renderer::DrawFrame() {
         raster_.Clear({0, 0, 0, 255});
         for (const auto& fill : fills_) raster_.FillRect(fill.rect, fill.color);
         painter_.Paint(raster_, items_);
+        // Caches age by painted frames: a screen left standing keeps what it will need next.
+        painter_.EndFrame();
         ++framesPainted_;
         changed_ = true;
     }
-    painter_.EndFrame();
 }
 
 void Renderer::Present() {

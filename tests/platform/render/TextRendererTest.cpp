@@ -150,6 +150,17 @@ TEST_F(TextRendererTest, AStaticScreenRendersNoTextAndAColourChangeNeither) {
     EXPECT_EQ(renderer->painter().text().stats().rendered, first + 1);
 }
 
+TEST_F(TextRendererTest, ATextLeftStandingIsStillThereWhenTheScreenChangesAgain) {
+    MakeText(canvas, 20, 20, 600, 50, "雾港的夜晚", 28);
+    auto* image = MakeImage(canvas, 0, 600, 10, 10);
+    Frame();
+    const auto rendered = renderer->painter().text().stats().rendered;
+    runtime.RunFrames(1200);  // twenty seconds of a screen that does not change
+    image->color(ui::Color::red());
+    Frame();
+    EXPECT_EQ(renderer->painter().text().stats().rendered, rendered);
+}
+
 TEST_F(TextRendererTest, OldBlocksGiveWayWhenTheBudgetIsExceeded) {
     // A text that changes every frame (a typewriter effect) must not keep every block it showed.
     auto* t = MakeText(canvas, 20, 20, 600, 1000, "", 60);
