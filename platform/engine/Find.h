@@ -9,12 +9,13 @@
 
 namespace engine {
 
-// First live, active and enabled component of type T: loaded scenes in load order (survivors
-// last), objects in creation order. nullptr when there is none.
-template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
+// Calls `visit` with every live component of type T in the loaded scenes: scenes in load order
+// (survivors last), objects in creation order. Inactive objects and disabled components are
+// skipped unless `includeInactive`. `visit` returns false to stop the walk.
+template <class T, class Visit>
+void ForEachObjectOfType(bool includeInactive, Visit&& visit) {
     Runtime* runtime = Runtime::CurrentOrNull();
-    if (!runtime) return nullptr;
+    if (!runtime) return;
     for (Scene* scene : runtime->LoadedScenes()) {
         for (GameObject* go : scene->GetAllGameObjects()) {
             if (!includeInactive && !go->activeInHierarchy()) continue;
@@ -22,29 +23,30 @@ T* FindObjectOfType(bool includeInactive = false) {
                 auto* t = dynamic_cast<T*>(c.get());
                 if (!t || !c->IsAlive() || c->IsDestroyPending()) continue;
                 if (!includeInactive && !c->enabled()) continue;
-                return t;
+                if (!visit(t)) return;
             }
         }
     }
-    return nullptr;
+}
+
+// The first such component, or nullptr.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    T* found = nullptr;
+    ForEachObjectOfType<T>(includeInactive, [&](T* t) {
+        found = t;
+        return false;
+    });
+    return found;
 }
 
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
-    Runtime* runtime = Runtime::CurrentOrNull();
-    if (!runtime) return out;
-    for (Scene* scene : runtime->LoadedScenes()) {
-        for (GameObject* go : scene->GetAllGameObjects()) {
-            if (!includeInactive && !go->activeInHierarchy()) continue;
-            for (const auto& c : go->components()) {
-                auto* t = dynamic_cast<T*>(c.get());
-                if (!t || !c->IsAlive() || c->IsDestroyPending()) continue;
-                if (!includeInactive && !c->enabled()) continue;
-                out.push_back(t);
-            }
-        }
-    }
+    ForEachObjectOfType<T>(includeInactive, [&](T* t) {
+        out.push_back(t);
+        return true;
+    });
     return out;
 }
 

@@ -1,14 +1,8 @@
 #include "platform/firebase/JsonLinesAnalyticsClient.h"
 
-#include <chrono>
-#include <fstream>
-#include <system_error>
-
-#include "platform/engine/Debug.h"
-
 namespace firebase {
 
-JsonLinesAnalyticsClient::JsonLinesAnalyticsClient(std::filesystem::path file) : file_(std::move(file)) {}
+JsonLinesAnalyticsClient::JsonLinesAnalyticsClient(std::filesystem::path file) : lines_(std::move(file), "[Firebase]") {}
 
 void JsonLinesAnalyticsClient::FixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     Record({{"call", "fixDependencies"}});
@@ -17,24 +11,6 @@ void JsonLinesAnalyticsClient::FixDependenciesAsync(std::function<void(Dependenc
     });
 }
 
-void JsonLinesAnalyticsClient::Record(nlohmann::json record) {
-    using namespace std::chrono;
-    record["time"] = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    // Invalid UTF-8 from a caller must not cost the line.
-    std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-
-    std::lock_guard lock(mutex_);
-    std::error_code ec;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    std::ofstream out(file_, std::ios::app | std::ios::binary);
-    if (out) out << line << '\n';
-    out.flush();
-    if (!out) {
-        if (!failing_) engine::Debug::LogError("[Firebase] cannot write " + file_.string());
-        failing_ = true;
-        return;
-    }
-    failing_ = false;
-}
+void JsonLinesAnalyticsClient::Record(nlohmann::json record) { lines_.Append(std::move(record)); }
 
 }  // namespace firebase

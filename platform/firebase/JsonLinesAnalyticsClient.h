@@ -4,8 +4,8 @@
 // <data dir>/analytics/firebase.jsonl, so that a user can read what would have been sent.
 
 #include <filesystem>
-#include <mutex>
 
+#include "platform/engine/JsonLinesFile.h"
 #include "platform/firebase/AnalyticsRecorder.h"
 #include "platform/firebase/TaskThread.h"
 
@@ -14,7 +14,7 @@ namespace firebase {
 class JsonLinesAnalyticsClient : public AnalyticsRecorder {
 public:
     explicit JsonLinesAnalyticsClient(std::filesystem::path file);
-    const std::filesystem::path& file() const { return file_; }
+    const std::filesystem::path& file() const { return lines_.file(); }
 
     DependencyStatus CheckDependencies() override { return DependencyStatus::Available; }
     void FixDependenciesAsync(std::function<void(DependencyStatus)> done) override;
@@ -23,9 +23,7 @@ protected:
     void Record(nlohmann::json record) override;
 
 private:
-    std::filesystem::path file_;
-    std::mutex mutex_;
-    bool failing_ = false;  // logs a failure once, not on every event
+    engine::JsonLinesFile lines_;
     TaskThread tasks_;      // last: joined before the rest goes
 };
 

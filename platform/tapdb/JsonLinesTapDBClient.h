@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/engine/JsonLinesFile.h"
 #include "platform/tapdb/TapDBRecorder.h"
 
 namespace tapdb {
@@ -11,14 +12,13 @@ namespace tapdb {
 class JsonLinesTapDBClient : public TapDBRecorder {
 public:
     explicit JsonLinesTapDBClient(std::filesystem::path file);
-    const std::filesystem::path& file() const { return file_; }
+    const std::filesystem::path& file() const { return lines_.file(); }
 
 protected:
     void Record(nlohmann::json record) override;
 
 private:
-    std::filesystem::path file_;
-    bool failing_ = false;  // logs a failure once, not on every event
+    engine::JsonLinesFile lines_;
 };
 
 }  // namespace tapdb
