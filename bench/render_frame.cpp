@@ -1,8 +1,7 @@
 // Drawing cost off-screen at the design size: a screen with a dialog, 20 texts and 10 pictures,
 // redrawn while it animates and while it stands still; text rendered cold; screenshots encoded.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
@@ -12,8 +11,8 @@
 #include "platform/render/ImageEncoder.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/AudioBackend.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
@@ -24,7 +23,8 @@
 
 namespace {
 
-engine::GameObject* Rect(const char* name, engine::GameObject* parent, float x, float y, float w, float h) {
+engine::GameObject* Rect(const char* name, engine::GameObject* parent, float x, float y, float w,
+                         float h) {
     auto* go = engine::GameObject::Create(name, parent);
     auto* rt = go->AddComponent<ui::RectTransform>();
     rt->SetFixed({0, 0}, {w, h});
@@ -37,13 +37,16 @@ std::shared_ptr<engine::Texture2D> Picture(int w, int h, bool alpha, int seed) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const auto a = static_cast<std::uint8_t>(alpha ? (x * 255 / w) : 255);
-            t->SetPixel(x, y, {static_cast<std::uint8_t>(x + seed), static_cast<std::uint8_t>(y * 3), 140, a});
+            t->SetPixel(
+                x, y,
+                {static_cast<std::uint8_t>(x + seed), static_cast<std::uint8_t>(y * 3), 140, a});
         }
     }
     return t;
 }
 
-ui::Text* Label(engine::GameObject* parent, float x, float y, float w, float h, const std::string& s, int size) {
+ui::Text* Label(engine::GameObject* parent, float x, float y, float w, float h,
+                const std::string& s, int size) {
     auto* t = Rect("Text", parent, x, y, w, h)->AddComponent<ui::Text>();
     t->text(s);
     t->fontSize(size);
@@ -60,26 +63,37 @@ struct Screen {
         auto* canvas = engine::GameObject::Create("Canvas");
         canvas->AddComponent<ui::RectTransform>();
         canvas->AddComponent<ui::Canvas>();
-        Rect("Background", canvas, 0, 0, 640, 1136)->AddComponent<ui::RawImage>()->texture(Picture(640, 1136, false, 0));
+        Rect("Background", canvas, 0, 0, 640, 1136)
+            ->AddComponent<ui::RawImage>()
+            ->texture(Picture(640, 1136, false, 0));
         for (int i = 0; i < 10; ++i) {
-            auto* image = Rect("Picture", canvas, 20.0f + (i % 5) * 122, 40.0f + (i / 5) * 170, 110, 150)->AddComponent<ui::Image>();
+            auto* image =
+                Rect("Picture", canvas, 20.0f + (i % 5) * 122, 40.0f + (i / 5) * 170, 110, 150)
+                    ->AddComponent<ui::Image>();
             image->sprite(ui::Sprite::Create(Picture(110, 150, true, i * 20)));
         }
         for (int i = 0; i < 20; ++i) {
             texts.push_back(Label(canvas, 30, 380.0f + i * 36, 580, 34,
-                                  "第" + std::to_string(i + 1) + "章　雾港的夜晚，线索与真相（" + std::to_string(i) + "）", 26));
+                                  "第" + std::to_string(i + 1) + "章　雾港的夜晚，线索与真相（" +
+                                      std::to_string(i) + "）",
+                                  26));
         }
         auto* dialog = Rect("Dialog", canvas, 0, 0, 640, 1136);
         dialogGroup = dialog->AddComponent<ui::CanvasGroup>();
-        Rect("Shade", dialog, 0, 0, 640, 1136)->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.6f));
+        Rect("Shade", dialog, 0, 0, 640, 1136)
+            ->AddComponent<ui::Image>()
+            ->color(ui::Color(0, 0, 0, 0.6f));
         auto* panel = Rect("Panel", dialog, 60, 380, 520, 360);
         panel->AddComponent<ui::Image>()->sprite(ui::Sprite::Create(Picture(52, 36, false, 7)));
-        auto* message = Label(panel, 30, 30, 460, 200, "广告正在准备，\n请再试一次。你确定要回到标题画面吗？当前的进度会被自动保存。", 30);
+        auto* message = Label(
+            panel, 30, 30, 460, 200,
+            "广告正在准备，\n请再试一次。你确定要回到标题画面吗？当前的进度会被自动保存。", 30);
         message->alignment(ui::TextAnchor::MiddleCenter);
         for (int b = 0; b < 2; ++b) {
             auto* button = Rect("Button", panel, 40.0f + b * 240, 260, 200, 72);
             button->AddComponent<ui::Image>()->color(ui::Color(0.55f, 0.18f, 0.16f, 1));
-            Label(button, 0, 0, 200, 72, b == 0 ? "是" : "否", 32)->alignment(ui::TextAnchor::MiddleCenter);
+            Label(button, 0, 0, 200, 72, b == 0 ? "是" : "否", 32)
+                ->alignment(ui::TextAnchor::MiddleCenter);
         }
     }
 };
@@ -113,7 +127,10 @@ void BM_FullFrameDialogTextsPictures(benchmark::State& state) {
     }
     state.SetLabel(s.renderer->target().Describe());
 }
-BENCHMARK(BM_FullFrameDialogTextsPictures)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullFrameDialogTextsPictures)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // A frame in which one text changes colour: the whole screen is painted again, dialog opaque.
 void BM_FullFrameRepainted(benchmark::State& state) {
@@ -125,7 +142,10 @@ void BM_FullFrameRepainted(benchmark::State& state) {
     }
     state.SetLabel(std::to_string(s.renderer->framesPainted()) + " frames painted");
 }
-BENCHMARK(BM_FullFrameRepainted)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullFrameRepainted)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The same screen standing still.
 void BM_StaticScreenRedrawn(benchmark::State& state) {
@@ -133,7 +153,10 @@ void BM_StaticScreenRedrawn(benchmark::State& state) {
     for (auto _ : state) s.runtime.Step();
     state.SetLabel(std::to_string(s.renderer->framesDrawn()) + " frames drawn");
 }
-BENCHMARK(BM_StaticScreenRedrawn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StaticScreenRedrawn)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Every text changes every frame (the worst case the text cache has).
 void BM_FrameWithEveryTextNew(benchmark::State& state) {
@@ -149,13 +172,15 @@ BENCHMARK(BM_FrameWithEveryTextNew)->Unit(benchmark::kMillisecond);
 
 void BM_CaptureAsPng(benchmark::State& state) {
     Setup s;
-    for (auto _ : state) benchmark::DoNotOptimize(render::ImageEncoder::EncodeToPNG(*s.renderer->Capture()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(render::ImageEncoder::EncodeToPNG(*s.renderer->Capture()));
 }
 BENCHMARK(BM_CaptureAsPng)->Unit(benchmark::kMillisecond);
 
 void BM_CaptureAsJpeg(benchmark::State& state) {
     Setup s;
-    for (auto _ : state) benchmark::DoNotOptimize(render::ImageEncoder::EncodeToJPG(*s.renderer->Capture()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(render::ImageEncoder::EncodeToJPG(*s.renderer->Capture()));
 }
 BENCHMARK(BM_CaptureAsJpeg)->Unit(benchmark::kMillisecond);
 

@@ -3,9 +3,8 @@
 //
 //   render_window                 Google Benchmark: window, renderer, title scene, first frame
 //   render_window --first-frame   the same once, timed from main(), then exits (for the script)
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -43,7 +42,10 @@ void BM_WindowStartupToFirstFrame(benchmark::State& state) {
     }
     for (auto _ : state) OpenTitle();
 }
-BENCHMARK(BM_WindowStartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+BENCHMARK(BM_WindowStartupToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3);
 
 }  // namespace
 
@@ -58,7 +60,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         OpenTitle();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         std::cout << ms << "\n";
         return 0;
     }

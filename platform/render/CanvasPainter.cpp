@@ -27,7 +27,8 @@ SDL_Rect Edges(float x0, float y0, float x1, float y1) {
 CanvasPainter::CanvasPainter(FontLocator::Face font) : text_(std::move(font)) {}
 
 Raster::Rgba CanvasPainter::ToRgba(const ui::Color& c) {
-    return {ui::Color::ToByte(c.r), ui::Color::ToByte(c.g), ui::Color::ToByte(c.b), ui::Color::ToByte(c.a)};
+    return {ui::Color::ToByte(c.r), ui::Color::ToByte(c.g), ui::Color::ToByte(c.b),
+            ui::Color::ToByte(c.a)};
 }
 
 void CanvasPainter::Paint(Raster& raster, const std::vector<ui::DrawItem>& items) {
@@ -64,14 +65,17 @@ void CanvasPainter::PaintItem(Raster& raster, const ui::DrawItem& item) {
         return;
     }
     switch (item.kind) {
-        case ui::GraphicKind::Text: PaintText(raster, item); return;
+        case ui::GraphicKind::Text:
+            PaintText(raster, item);
+            return;
         case ui::GraphicKind::Image: {
             const auto& sprite = item.image->sprite();
             if (!sprite || !sprite->texture()) break;
             const Raster::Image* image = textures_.Get(sprite->texture());
             if (!image) return;
             const ui::Rect& sr = sprite->rect();
-            raster.DrawImage(*image, Edges(sr.xMin(), sr.yMin(), sr.xMax(), sr.yMax()), screen, color);
+            raster.DrawImage(*image, Edges(sr.xMin(), sr.yMin(), sr.xMax(), sr.yMax()), screen,
+                             color);
             return;
         }
         case ui::GraphicKind::RawImage: {
@@ -82,12 +86,14 @@ void CanvasPainter::PaintItem(Raster& raster, const ui::DrawItem& item) {
             const ui::Rect uv = ui::Rect::Intersect(item.rawImage->uvRect(), {0, 0, 1, 1});
             const auto w = static_cast<float>(image->width);
             const auto h = static_cast<float>(image->height);
-            const SDL_Rect source = Edges(uv.xMin() * w, uv.yMin() * h, uv.xMax() * w, uv.yMax() * h);
+            const SDL_Rect source =
+                Edges(uv.xMin() * w, uv.yMin() * h, uv.xMax() * w, uv.yMax() * h);
             if (source.w <= 0 || source.h <= 0) return;
             raster.DrawImage(*image, source, screen, color);
             return;
         }
-        case ui::GraphicKind::Shape: break;
+        case ui::GraphicKind::Shape:
+            break;
     }
     // Shapes, and pictures with nothing to show, are plain rectangles of their colour.
     raster.FillRect(screen, color);
@@ -117,7 +123,9 @@ void CanvasPainter::PaintText(Raster& raster, const ui::DrawItem& item) {
 
     const float left = viewport_.x + item.rect.xMin() * scale_ + static_cast<float>(b.x) * sx;
     const float top = viewport_.y + item.rect.yMin() * scale_ + static_cast<float>(b.y) * sy;
-    raster.DrawMask(*b.mask, Edges(left, top, left + static_cast<float>(b.width) * sx, top + static_cast<float>(b.height) * sy),
+    raster.DrawMask(*b.mask,
+                    Edges(left, top, left + static_cast<float>(b.width) * sx,
+                          top + static_cast<float>(b.height) * sy),
                     ToRgba(item.color));
 }
 
@@ -125,11 +133,17 @@ void CanvasPainter::PaintCover(Raster& raster, const ui::DrawItem& item, const S
     const ui::Material& m = *item.material;
     ui::Color color = item.color;
     if (m.HasProperty(CutoutCover::kColor)) color = color * m.GetColor(CutoutCover::kColor);
-    const CutoutCover::Cover cover = covers_.Get(m.GetTexture(CutoutCover::kMaskTex), m.GetFloat(CutoutCover::kRange));
+    const CutoutCover::Cover cover =
+        covers_.Get(m.GetTexture(CutoutCover::kMaskTex), m.GetFloat(CutoutCover::kRange));
     switch (cover.coverage) {
-        case CutoutCover::Coverage::None: return;
-        case CutoutCover::Coverage::Full: raster.FillRect(screen, ToRgba(color)); return;
-        case CutoutCover::Coverage::Masked: raster.DrawMask(*cover.mask, screen, ToRgba(color)); return;
+        case CutoutCover::Coverage::None:
+            return;
+        case CutoutCover::Coverage::Full:
+            raster.FillRect(screen, ToRgba(color));
+            return;
+        case CutoutCover::Coverage::Masked:
+            raster.DrawMask(*cover.mask, screen, ToRgba(color));
+            return;
     }
 }
 

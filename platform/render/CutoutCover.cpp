@@ -32,7 +32,8 @@ CutoutCover::Cover CutoutCover::Get(const std::shared_ptr<engine::Texture2D>& ma
     }
 
     auto it = entries_.find(mask.get());
-    const bool same = it != entries_.end() && !it->second.owner.owner_before(mask) && !mask.owner_before(it->second.owner);
+    const bool same = it != entries_.end() && !it->second.owner.owner_before(mask) &&
+                      !mask.owner_before(it->second.owner);
     if (!same) {
         if (it != entries_.end()) entries_.erase(it);
         it = entries_.emplace(mask.get(), Entry{}).first;
@@ -42,7 +43,8 @@ CutoutCover::Cover CutoutCover::Get(const std::shared_ptr<engine::Texture2D>& ma
     Entry& e = it->second;
     if (e.version != mask->version()) {
         const auto& px = mask->pixels();
-        e.grey.resize(static_cast<std::size_t>(mask->width()) * static_cast<std::size_t>(mask->height()));
+        e.grey.resize(static_cast<std::size_t>(mask->width()) *
+                      static_cast<std::size_t>(mask->height()));
         for (std::size_t i = 0; i < e.grey.size(); ++i) {
             e.grey[i] = GreyLevel({px[i * 4], px[i * 4 + 1], px[i * 4 + 2], px[i * 4 + 3]});
         }
@@ -54,7 +56,8 @@ CutoutCover::Cover CutoutCover::Get(const std::shared_ptr<engine::Texture2D>& ma
     }
     if (e.threshold != threshold) {
         const auto t = static_cast<std::uint8_t>(threshold);
-        for (std::size_t i = 0; i < e.grey.size(); ++i) e.holes.coverage[i] = e.grey[i] >= t ? 255 : 0;
+        for (std::size_t i = 0; i < e.grey.size(); ++i)
+            e.holes.coverage[i] = e.grey[i] >= t ? 255 : 0;
         e.threshold = threshold;
         ++rebuilds_;
     }

@@ -16,7 +16,8 @@ namespace {
 
 // Chinese of the story, the kana of the Japanese captions, and the full-width punctuation the
 // scripts use ("？", "【】", "（）", ...).
-constexpr std::u32string_view kRequired = U"的一是了谜案推理？！，。：；“”【】（）……あいうえおかアイウエオカー";
+constexpr std::u32string_view kRequired =
+    U"的一是了谜案推理？！，。：；“”【】（）……あいうえおかアイウエオカー";
 
 struct PatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
@@ -68,13 +69,14 @@ struct Candidate {
 
     // Upright regular faces first; the rest of the order only makes the choice repeatable.
     auto Rank() const {
-        return std::make_tuple(slant != FC_SLANT_ROMAN, std::abs(weight - FC_WEIGHT_REGULAR), face.family,
-                               face.path, face.index);
+        return std::make_tuple(slant != FC_SLANT_ROMAN, std::abs(weight - FC_WEIGHT_REGULAR),
+                               face.family, face.path, face.index);
     }
 };
 
 std::vector<Candidate> List(FcPattern* pattern, std::u32string_view required) {
-    ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_CHARSET, nullptr));
+    ObjectSetPtr objects(
+        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_CHARSET, nullptr));
     FontSetPtr fonts(FcFontList(Config(), pattern, objects.get()));
     std::vector<Candidate> out;
     if (!fonts) return out;
@@ -96,7 +98,8 @@ std::vector<Candidate> List(FcPattern* pattern, std::u32string_view required) {
         c.complete = Missing(set, required).empty();
         out.push_back(std::move(c));
     }
-    std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.Rank() < b.Rank(); });
+    std::sort(out.begin(), out.end(),
+              [](const Candidate& a, const Candidate& b) { return a.Rank() < b.Rank(); });
     return out;
 }
 
@@ -111,11 +114,13 @@ std::optional<FontLocator::Face> Best(const std::vector<Candidate>& candidates) 
 
 std::u32string_view FontLocator::RequiredGlyphs() { return kRequired; }
 
-std::optional<FontLocator::Face> FontLocator::Find(const std::vector<std::string>& preferredFamilies,
-                                                   std::u32string_view required, std::string* error) {
+std::optional<FontLocator::Face> FontLocator::Find(
+    const std::vector<std::string>& preferredFamilies, std::u32string_view required,
+    std::string* error) {
     for (const std::string& family : preferredFamilies) {
         PatternPtr pattern(FcPatternCreate());
-        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddString(pattern.get(), FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(family.c_str()));
         if (auto face = Best(List(pattern.get(), required))) return face;
     }
 
@@ -135,7 +140,8 @@ std::optional<FontLocator::Face> FontLocator::Find(const std::vector<std::string
             FcPatternAddCharSet(one.get(), FC_CHARSET, set.get());
             ObjectSetPtr objects(FcObjectSetBuild(FC_FILE, nullptr));
             FontSetPtr fonts(FcFontList(Config(), one.get(), objects.get()));
-            if ((!fonts || fonts->nfont == 0) && absent.find(c) == std::u32string::npos) absent += c;
+            if ((!fonts || fonts->nfont == 0) && absent.find(c) == std::u32string::npos)
+                absent += c;
         }
         if (!absent.empty()) {
             *error = "no installed font has the glyphs " + Utf8::Encode(absent);
@@ -149,14 +155,17 @@ std::optional<FontLocator::Face> FontLocator::Find(const std::vector<std::string
 FontLocator::Face FontLocator::Locate() {
     std::string error;
     if (auto face = Find({kPreferredFamily}, kRequired, &error)) return *face;
-    throw std::runtime_error("cannot draw the game's texts: " + error + ". Install a font for Simplified Chinese with kana, e.g. the Debian package " +
-                             std::string(kFontPackage) + " (" + kPreferredFamily + ").");
+    throw std::runtime_error(
+        "cannot draw the game's texts: " + error +
+        ". Install a font for Simplified Chinese with kana, e.g. the Debian package " +
+        std::string(kFontPackage) + " (" + kPreferredFamily + ").");
 }
 
 std::u32string FontLocator::MissingGlyphs(const Face& face, std::u32string_view required) {
     Config();
     int count = 0;
-    PatternPtr pattern(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(face.path.c_str()), face.index, nullptr, &count));
+    PatternPtr pattern(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(face.path.c_str()),
+                                       face.index, nullptr, &count));
     FcCharSet* set = nullptr;
     if (pattern) FcPatternGetCharSet(pattern.get(), FC_CHARSET, 0, &set);
     return Missing(set, required);

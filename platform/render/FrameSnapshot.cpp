@@ -19,20 +19,23 @@ bool SameObject(const std::weak_ptr<A>& kept, const std::shared_ptr<B>& now) {
 
 const std::shared_ptr<engine::Texture2D>& PictureOf(const ui::DrawItem& item) {
     static const std::shared_ptr<engine::Texture2D> none;
-    if (item.kind == ui::GraphicKind::Image && item.image->sprite()) return item.image->sprite()->texture();
+    if (item.kind == ui::GraphicKind::Image && item.image->sprite())
+        return item.image->sprite()->texture();
     if (item.kind == ui::GraphicKind::RawImage) return item.rawImage->texture();
     return none;
 }
 
 ui::Rect SourceOf(const ui::DrawItem& item) {
-    if (item.kind == ui::GraphicKind::Image && item.image->sprite()) return item.image->sprite()->rect();
+    if (item.kind == ui::GraphicKind::Image && item.image->sprite())
+        return item.image->sprite()->rect();
     if (item.kind == ui::GraphicKind::RawImage) return item.rawImage->uvRect();
     return {};
 }
 
 int TextSettings(const ui::Text& t) {
     return static_cast<int>(t.fontStyle()) | static_cast<int>(t.alignment()) << 4 |
-           static_cast<int>(t.horizontalOverflow()) << 8 | static_cast<int>(t.verticalOverflow()) << 9;
+           static_cast<int>(t.horizontalOverflow()) << 8 |
+           static_cast<int>(t.verticalOverflow()) << 9;
 }
 
 std::shared_ptr<engine::Texture2D> MaskOf(const ui::Material* m) {
@@ -40,8 +43,9 @@ std::shared_ptr<engine::Texture2D> MaskOf(const ui::Material* m) {
 }
 
 bool SameFill(const FrameSnapshot::Fill& a, const FrameSnapshot::Fill& b) {
-    return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.w == b.rect.w && a.rect.h == b.rect.h &&
-           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a;
+    return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.w == b.rect.w &&
+           a.rect.h == b.rect.h && a.color.r == b.color.r && a.color.g == b.color.g &&
+           a.color.b == b.color.b && a.color.a == b.color.a;
 }
 
 }  // namespace
@@ -52,20 +56,25 @@ bool FrameSnapshot::Same(const Item& kept, const ui::DrawItem& item) {
         return false;
     }
     const auto& picture = PictureOf(item);
-    if (!SameObject(kept.picture, picture) || (picture && kept.pictureVersion != picture->version()) ||
+    if (!SameObject(kept.picture, picture) ||
+        (picture && kept.pictureVersion != picture->version()) ||
         !(kept.source == SourceOf(item))) {
         return false;
     }
     const auto& material = item.graphic->material();
-    if (!SameObject(kept.material, material) || (material && kept.materialVersion != material->version())) return false;
+    if (!SameObject(kept.material, material) ||
+        (material && kept.materialVersion != material->version()))
+        return false;
     if (material) {
         const auto mask = MaskOf(material.get());
-        if (!SameObject(kept.mask, mask) || (mask && kept.maskVersion != mask->version())) return false;
+        if (!SameObject(kept.mask, mask) || (mask && kept.maskVersion != mask->version()))
+            return false;
     }
     if (item.kind == ui::GraphicKind::Text) {
         const ui::Text& t = *item.text;
-        if (kept.text != t.text() || kept.fontSize != t.fontSize() || kept.textSettings != TextSettings(t) ||
-            kept.lineSpacing != t.lineSpacing() || !(kept.local == t.rectTransform()->rect())) {
+        if (kept.text != t.text() || kept.fontSize != t.fontSize() ||
+            kept.textSettings != TextSettings(t) || kept.lineSpacing != t.lineSpacing() ||
+            !(kept.local == t.rectTransform()->rect())) {
             return false;
         }
     }
@@ -100,7 +109,8 @@ void FrameSnapshot::Record(Item& kept, const ui::DrawItem& item) {
     }
 }
 
-bool FrameSnapshot::Update(SDL_Point size, const std::vector<Fill>& fills, const std::vector<ui::DrawItem>& items) {
+bool FrameSnapshot::Update(SDL_Point size, const std::vector<Fill>& fills,
+                           const std::vector<ui::DrawItem>& items) {
     bool same = valid_ && size.x == size_.x && size.y == size_.y && fills.size() == fills_.size() &&
                 items.size() == items_.size();
     for (std::size_t i = 0; same && i < fills.size(); ++i) same = SameFill(fills[i], fills_[i]);

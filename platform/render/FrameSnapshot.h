@@ -28,7 +28,8 @@ public:
     };
 
     // True (and remembered) when this frame differs from the last one recorded.
-    bool Update(SDL_Point size, const std::vector<Fill>& fills, const std::vector<ui::DrawItem>& items);
+    bool Update(SDL_Point size, const std::vector<Fill>& fills,
+                const std::vector<ui::DrawItem>& items);
     // The next Update reports a change whatever it is given.
     void Invalidate() { valid_ = false; }
 

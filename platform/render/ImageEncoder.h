@@ -19,12 +19,14 @@ public:
     // Empty for an empty picture.
     static std::string EncodeToPNG(const engine::Texture2D& picture);
     // Alpha is dropped; quality is clamped to 1..100.
-    static std::string EncodeToJPG(const engine::Texture2D& picture, int quality = kDefaultJpegQuality);
+    static std::string EncodeToJPG(const engine::Texture2D& picture,
+                                   int quality = kDefaultJpegQuality);
 
     // ".jpg" and ".jpeg" (any case) are JPEG, everything else PNG.
     static Format FormatFor(const std::filesystem::path& path);
     // Encodes in the path's format and replaces the file; false with `error` set on failure.
-    static bool Write(const std::filesystem::path& path, const engine::Texture2D& picture, std::string& error);
+    static bool Write(const std::filesystem::path& path, const engine::Texture2D& picture,
+                      std::string& error);
 };
 
 }  // namespace render

@@ -16,12 +16,15 @@ namespace {
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 256;
 
-int MixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
 MixerAudioBackend::MixerAudioBackend() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw std::runtime_error(std::string("no audio: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        throw std::runtime_error(std::string("no audio: ") + SDL_GetError());
     // Decoders load on demand; a missing one only makes its clips fail to decode.
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -45,7 +48,8 @@ std::shared_ptr<ui::AudioBackend> MixerAudioBackend::OpenOrSilent() {
     try {
         return std::make_shared<MixerAudioBackend>();
     } catch (const std::exception& e) {
-        engine::Debug::LogWarning(std::string("[Audio] ") + e.what() + "; the game plays without sound");
+        engine::Debug::LogWarning(std::string("[Audio] ") + e.what() +
+                                  "; the game plays without sound");
         return std::make_shared<ui::SilentAudioBackend>();
     }
 }
@@ -56,7 +60,8 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const engine::AudioClip& clip) {
     SDL_RWops* rw = SDL_RWFromConstMem(clip.bytes->data(), static_cast<int>(clip.bytes->size()));
     SdlPtr<Mix_Chunk> chunk(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr);
     if (!chunk) {
-        engine::Debug::LogError("[Audio] cannot decode the clip \"" + clip.name + "\": " + Mix_GetError());
+        engine::Debug::LogError("[Audio] cannot decode the clip \"" + clip.name +
+                                "\": " + Mix_GetError());
         return nullptr;
     }
     Mix_Chunk* raw = chunk.get();
@@ -80,7 +85,8 @@ int MixerAudioBackend::Play(const ui::AudioPlayRequest& request) {
     if (!chunk) return 0;
     const int channel = FreeChannel();
     if (channel < 0) {
-        engine::Debug::LogWarning("[Audio] every channel is busy; \"" + request.clip->name + "\" is not played");
+        engine::Debug::LogWarning("[Audio] every channel is busy; \"" + request.clip->name +
+                                  "\" is not played");
         return 0;
     }
     Voice v;
@@ -90,7 +96,8 @@ int MixerAudioBackend::Play(const ui::AudioPlayRequest& request) {
     // A voice held from the start must not sound for the moment between starting and holding it.
     Mix_Volume(channel, v.pitch == 0 ? 0 : MixerVolume(v.volume));
     if (Mix_PlayChannel(channel, chunk, request.loop ? -1 : 0) < 0) {
-        engine::Debug::LogError("[Audio] cannot play \"" + request.clip->name + "\": " + Mix_GetError());
+        engine::Debug::LogError("[Audio] cannot play \"" + request.clip->name +
+                                "\": " + Mix_GetError());
         return 0;
     }
     ApplyHold(v);

@@ -27,7 +27,9 @@ inline std::uint32_t OverWith(std::uint32_t src, std::uint32_t ia, std::uint32_t
     return 0xFF000000u | ((src & 0xFFFFFFu) + rb + g);
 }
 
-inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst) { return OverWith(src, 255 - (src >> 24), dst); }
+inline std::uint32_t Over(std::uint32_t src, std::uint32_t dst) {
+    return OverWith(src, 255 - (src >> 24), dst);
+}
 
 #if defined(__SSE2__)
 // Four pixels at a time in 16-bit lanes; every x86-64 has SSE2. (x + 128 + ((x + 128) >> 8)) >> 8
@@ -38,15 +40,18 @@ inline __m128i Div255x(__m128i x) {
 }
 // Each pixel's alpha (lane 3 of 4) copied to its four lanes.
 inline __m128i AlphaLanes(__m128i px16) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)),
+                               _MM_SHUFFLE(3, 3, 3, 3));
 }
 inline __m128i Over4(__m128i src, __m128i dst) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     const __m128i sLo = _mm_unpacklo_epi8(src, zero), sHi = _mm_unpackhi_epi8(src, zero);
     const __m128i dLo = _mm_unpacklo_epi8(dst, zero), dHi = _mm_unpackhi_epi8(dst, zero);
-    const __m128i rLo = _mm_add_epi16(sLo, Div255x(_mm_mullo_epi16(dLo, _mm_sub_epi16(full, AlphaLanes(sLo)))));
-    const __m128i rHi = _mm_add_epi16(sHi, Div255x(_mm_mullo_epi16(dHi, _mm_sub_epi16(full, AlphaLanes(sHi)))));
+    const __m128i rLo =
+        _mm_add_epi16(sLo, Div255x(_mm_mullo_epi16(dLo, _mm_sub_epi16(full, AlphaLanes(sLo)))));
+    const __m128i rHi =
+        _mm_add_epi16(sHi, Div255x(_mm_mullo_epi16(dHi, _mm_sub_epi16(full, AlphaLanes(sHi)))));
     return _mm_or_si128(_mm_packus_epi16(rLo, rHi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 inline __m128i Tint4(__m128i px, __m128i m16) {
@@ -61,7 +66,8 @@ inline __m128i Tint4(__m128i px, __m128i m16) {
 inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
     const std::uint32_t iw = 256 - w;
     const std::uint32_t rb = (((a & 0xFF00FFu) * iw + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
-    const std::uint32_t ag = (((a >> 8) & 0xFF00FFu) * iw + ((b >> 8) & 0xFF00FFu) * w) & 0xFF00FF00u;
+    const std::uint32_t ag =
+        (((a >> 8) & 0xFF00FFu) * iw + ((b >> 8) & 0xFF00FFu) * w) & 0xFF00FF00u;
     return rb | ag;
 }
 
@@ -72,7 +78,8 @@ struct Multiplier {
 
 // The tint as factors on premultiplied channels: colour times alpha, alpha.
 Multiplier MultiplierOf(Raster::Rgba t) {
-    return {Div255(std::uint32_t{t.r} * t.a), Div255(std::uint32_t{t.g} * t.a), Div255(std::uint32_t{t.b} * t.a), t.a,
+    return {Div255(std::uint32_t{t.r} * t.a), Div255(std::uint32_t{t.g} * t.a),
+            Div255(std::uint32_t{t.b} * t.a), t.a,
             t.r == 255 && t.g == 255 && t.b == 255 && t.a == 255};
 }
 
@@ -97,9 +104,10 @@ void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n) {
 void BlendRowTinted(std::uint32_t* dst, const std::uint32_t* src, int n, const Multiplier& m) {
     int x = 0;
 #if defined(__SSE2__)
-    const __m128i m16 = _mm_setr_epi16(static_cast<short>(m.b), static_cast<short>(m.g), static_cast<short>(m.r),
-                                       static_cast<short>(m.a), static_cast<short>(m.b), static_cast<short>(m.g),
-                                       static_cast<short>(m.r), static_cast<short>(m.a));
+    const __m128i m16 =
+        _mm_setr_epi16(static_cast<short>(m.b), static_cast<short>(m.g), static_cast<short>(m.r),
+                       static_cast<short>(m.a), static_cast<short>(m.b), static_cast<short>(m.g),
+                       static_cast<short>(m.r), static_cast<short>(m.a));
     for (; x + 4 <= n; x += 4) {
         const __m128i s4 = Tint4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), m16);
         const __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
@@ -122,8 +130,8 @@ void FillRowBlend(std::uint32_t* dst, int n, std::uint32_t src) {
 }
 
 std::uint32_t Premultiplied(Raster::Rgba c, std::uint32_t alpha) {
-    return (alpha << 24) | (Div255(std::uint32_t{c.r} * alpha) << 16) | (Div255(std::uint32_t{c.g} * alpha) << 8) |
-           Div255(std::uint32_t{c.b} * alpha);
+    return (alpha << 24) | (Div255(std::uint32_t{c.r} * alpha) << 16) |
+           (Div255(std::uint32_t{c.g} * alpha) << 8) | Div255(std::uint32_t{c.b} * alpha);
 }
 
 // Source coordinate (16.16, texel centres) for each target column or row: sampling maps the
@@ -138,7 +146,8 @@ struct Axis {
         exact = srcLen == dstLen;
         step = (static_cast<std::int64_t>(srcLen) << 16) / dstLen;
         const std::int64_t rel = firstVisible - dstPos;
-        start = (static_cast<std::int64_t>(srcPos) << 16) + ((2 * rel + 1) * srcLen << 16) / (2 * dstLen) - 32768;
+        start = (static_cast<std::int64_t>(srcPos) << 16) +
+                ((2 * rel + 1) * srcLen << 16) / (2 * dstLen) - 32768;
         if (exact) start = (static_cast<std::int64_t>(srcPos) + rel) << 16;
         min = static_cast<std::int64_t>(srcPos) << 16;
         max = static_cast<std::int64_t>(srcPos + srcLen - 1) << 16;
@@ -164,7 +173,8 @@ void Raster::Image::Assign(int w, int h, const std::uint8_t* rgba) {
         const std::uint8_t* p = rgba + i * 4;
         const std::uint32_t a = p[3];
         if (a != 255) opaque = false;
-        pixels[i] = (a << 24) | (Div255(p[0] * a) << 16) | (Div255(p[1] * a) << 8) | Div255(p[2] * a);
+        pixels[i] =
+            (a << 24) | (Div255(p[0] * a) << 16) | (Div255(p[1] * a) << 8) | Div255(p[2] * a);
     }
 }
 
@@ -211,7 +221,8 @@ void Raster::FillRect(const SDL_Rect& rect, Rgba c) {
     }
 }
 
-void Raster::DrawImage(const Image& image, const SDL_Rect& source, const SDL_Rect& target, Rgba tint) {
+void Raster::DrawImage(const Image& image, const SDL_Rect& source, const SDL_Rect& target,
+                       Rgba tint) {
     SDL_Rect src;
     const SDL_Rect bounds{0, 0, image.width, image.height};
     SDL_Rect v;
@@ -303,7 +314,8 @@ void Raster::DrawMask(const Mask& mask, const SDL_Rect& target, Rgba color) {
         if (ax.exact) {
             const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(ax.start >> 16);
             for (int x = 0; x < v.w; ++x) {
-                const std::uint32_t c = wy ? (r0[first + x] * (256 - wy) + r1[first + x] * wy) >> 8 : r0[first + x];
+                const std::uint32_t c =
+                    wy ? (r0[first + x] * (256 - wy) + r1[first + x] * wy) >> 8 : r0[first + x];
                 any = any || c;
                 line[x] = lut[c];
             }

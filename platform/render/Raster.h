@@ -60,7 +60,8 @@ public:
 
 private:
     std::uint32_t* Row(int y) const {
-        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels_) + static_cast<std::ptrdiff_t>(y) * pitch_);
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels_) +
+                                                static_cast<std::ptrdiff_t>(y) * pitch_);
     }
     bool Visible(const SDL_Rect& target, SDL_Rect& out) const;
 

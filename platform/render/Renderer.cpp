@@ -36,7 +36,8 @@ Raster::Rgba Opaque(const ui::Color& c) {
 
 std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height) {
     FontLocator::Face font = FontLocator::Locate();
-    return std::make_unique<Renderer>(std::make_unique<OffscreenTarget>(width, height), std::move(font));
+    return std::make_unique<Renderer>(std::make_unique<OffscreenTarget>(width, height),
+                                      std::move(font));
 }
 
 std::unique_ptr<Renderer> Renderer::Windowed() { return Windowed(WindowTarget::Options{}); }
@@ -88,7 +89,8 @@ void Renderer::SyncScreenSize() {
         hasFrame_ = false;
     }
     const SDL_Point size = target_->outputSize();
-    if (size.x != ui::Screen::width() || size.y != ui::Screen::height()) ui::Screen::SetResolution(size.x, size.y);
+    if (size.x != ui::Screen::width() || size.y != ui::Screen::height())
+        ui::Screen::SetResolution(size.x, size.y);
 }
 
 void Renderer::CollectFills(SDL_Point size) {
@@ -99,7 +101,8 @@ void Renderer::CollectFills(SDL_Point size) {
             fills_.push_back({ViewportPixels(clear.viewport, size), Opaque(clear.color)});
         }
         if (camera->clearFlags() == ui::CameraClearFlags::SolidColor) {
-            fills_.push_back({ViewportPixels(camera->rect(), size), Opaque(camera->backgroundColor())});
+            fills_.push_back(
+                {ViewportPixels(camera->rect(), size), Opaque(camera->backgroundColor())});
         }
     }
 }
@@ -134,9 +137,10 @@ void Renderer::Present() {
 std::shared_ptr<engine::Texture2D> Renderer::Capture() {
     if (!drawEveryFrame_ || !hasFrame_) DrawFrame();
     const SDL_Surface* frame = target_->frame();
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(frame->w) * static_cast<std::size_t>(frame->h) * 4);
-    SDL_ConvertPixels(frame->w, frame->h, frame->format->format, frame->pixels, frame->pitch, SDL_PIXELFORMAT_RGBA32,
-                      rgba.data(), frame->w * 4);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(frame->w) *
+                                   static_cast<std::size_t>(frame->h) * 4);
+    SDL_ConvertPixels(frame->w, frame->h, frame->format->format, frame->pixels, frame->pitch,
+                      SDL_PIXELFORMAT_RGBA32, rgba.data(), frame->w * 4);
     // The screen is opaque whatever the frame's spare byte holds.
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     auto picture = std::make_shared<engine::Texture2D>();
@@ -157,7 +161,8 @@ bool Renderer::SaveScreenshot(const std::string& path, std::string& error) {
 }
 
 void Renderer::ResizeOffscreen(int width, int height) {
-    if (!offscreen_) throw std::logic_error("only an off-screen renderer is resized by the program");
+    if (!offscreen_)
+        throw std::logic_error("only an off-screen renderer is resized by the program");
     offscreen_->Resize(width, height);
     snapshot_.Invalidate();
     hasFrame_ = false;

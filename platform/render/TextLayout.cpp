@@ -9,7 +9,8 @@ namespace render {
 
 namespace {
 
-constexpr std::u32string_view kClosing = U"，。、．？！：；）】」』》〉〕〗〙〛｝］’”…‥ー〜～々ゝゞ・,.!?;:)]}%";
+constexpr std::u32string_view kClosing =
+    U"，。、．？！：；）】」』》〉〕〗〙〛｝］’”…‥ー〜～々ゝゞ・,.!?;:)]}%";
 constexpr std::u32string_view kOpening = U"（【「『《〈〔〖〘〚｛［‘“([{";
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
@@ -29,7 +30,8 @@ bool TextLayout::IsIdeographic(char32_t c) {
            c == 0x201D || c == 0x2018 || c == 0x2019;
 }
 
-std::vector<TextLayout::Line> TextLayout::BreakLines(std::string_view text, int maxWidth, const Advance& advance) {
+std::vector<TextLayout::Line> TextLayout::BreakLines(std::string_view text, int maxWidth,
+                                                     const Advance& advance) {
     std::vector<Utf8::CodePoint> cps;
     Utf8::Decode(text, cps);
     std::vector<Line> lines;
@@ -61,7 +63,8 @@ std::vector<TextLayout::Line> TextLayout::BreakLines(std::string_view text, int 
         };
         auto emit = [&](std::size_t a, std::size_t b) {
             while (b > a && (IsSpace(cps[b - 1].value) || cps[b - 1].value == U'\r')) --b;
-            lines.push_back({byteAt(a), b > a ? cps[b - 1].offset + cps[b - 1].length : byteAt(a), width(a, b)});
+            lines.push_back({byteAt(a), b > a ? cps[b - 1].offset + cps[b - 1].length : byteAt(a),
+                             width(a, b)});
         };
 
         std::size_t start = p;

@@ -23,7 +23,8 @@ public:
     using Advance = std::function<int(char32_t)>;
 
     // `maxWidth` <= 0: no wrapping, only "\n" breaks.
-    static std::vector<Line> BreakLines(std::string_view text, int maxWidth, const Advance& advance);
+    static std::vector<Line> BreakLines(std::string_view text, int maxWidth,
+                                        const Advance& advance);
 
     // Characters after which (opening) or before which (closing) no line may break.
     static bool IsOpening(char32_t c);

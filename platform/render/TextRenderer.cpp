@@ -18,10 +18,14 @@ constexpr std::uint64_t kStaleFrames = 600;
 
 int StyleFlags(ui::FontStyle style) {
     switch (style) {
-        case ui::FontStyle::Bold: return TTF_STYLE_BOLD;
-        case ui::FontStyle::Italic: return TTF_STYLE_ITALIC;
-        case ui::FontStyle::BoldAndItalic: return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
-        case ui::FontStyle::Normal: break;
+        case ui::FontStyle::Bold:
+            return TTF_STYLE_BOLD;
+        case ui::FontStyle::Italic:
+            return TTF_STYLE_ITALIC;
+        case ui::FontStyle::BoldAndItalic:
+            return TTF_STYLE_BOLD | TTF_STYLE_ITALIC;
+        case ui::FontStyle::Normal:
+            break;
     }
     return TTF_STYLE_NORMAL;
 }
@@ -35,7 +39,8 @@ struct TextRenderer::FontEntry {
     int Advance(char32_t c) {
         if (auto it = advances.find(c); it != advances.end()) return it->second;
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-        if (TTF_GlyphMetrics32(font.get(), static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) {
+        if (TTF_GlyphMetrics32(font.get(), static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy,
+                               &advance) != 0) {
             advance = 0;
         }
         advances.emplace(c, advance);
@@ -53,7 +58,8 @@ std::size_t TextRenderer::KeyHash::Hash(const KeyView& k) {
 
 TextRenderer::TextRenderer(FontLocator::Face face, std::size_t budgetBytes)
     : face_(std::move(face)), budget_(budgetBytes) {
-    if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL2_ttf could not start: ") + TTF_GetError());
+    if (TTF_Init() != 0)
+        throw std::runtime_error(std::string("SDL2_ttf could not start: ") + TTF_GetError());
     try {
         Font(14, ui::FontStyle::Normal);
     } catch (...) {
@@ -75,8 +81,8 @@ TTF_Font* TextRenderer::Font(int pixelSize, ui::FontStyle style) {
     if (it != fonts_.end()) return it->second->font.get();
     SdlPtr<TTF_Font> font(TTF_OpenFontIndex(face_.path.c_str(), pixelSize, face_.index));
     if (!font) {
-        throw std::runtime_error("cannot open the font " + face_.path + " (face " + std::to_string(face_.index) +
-                                 "): " + TTF_GetError());
+        throw std::runtime_error("cannot open the font " + face_.path + " (face " +
+                                 std::to_string(face_.index) + "): " + TTF_GetError());
     }
     TTF_SetFontStyle(font.get(), key.second);
     auto entry = std::make_unique<FontEntry>();
@@ -89,7 +95,8 @@ TTF_Font* TextRenderer::Font(int pixelSize, ui::FontStyle style) {
 TextRenderer::Block TextRenderer::Get(const Request& r) {
     if (r.text.empty() || r.pixelSize < 1) return {};
     TTF_Font* font = Font(r.pixelSize, r.style);
-    const int lineHeight = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * r.lineSpacing)));
+    const int lineHeight =
+        std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * r.lineSpacing)));
 
     KeyView key{r.text,
                 r.pixelSize,
@@ -109,9 +116,10 @@ TextRenderer::Block TextRenderer::Get(const Request& r) {
         Entry entry = Render(key, font, lineHeight);
         ++rendered_;
         bytes_ += entry.bytes;
-        it = cache_.emplace(Key{std::string(key.text), key.pixelSize, key.style, key.horizontal, key.wrapWidth,
-                                key.maxLines, key.spacing},
-                            std::move(entry))
+        it = cache_
+                 .emplace(Key{std::string(key.text), key.pixelSize, key.style, key.horizontal,
+                              key.wrapWidth, key.maxLines, key.spacing},
+                          std::move(entry))
                  .first;
     } else {
         ++reused_;
@@ -123,16 +131,19 @@ TextRenderer::Block TextRenderer::Get(const Request& r) {
     b.mask = &e.mask;
     b.width = e.mask.width;
     b.height = e.mask.height;
-    b.x = static_cast<int>(std::lround((r.boxWidth - b.width) * ui::HorizontalFraction(r.alignment)));
-    b.y = static_cast<int>(std::lround((r.boxHeight - b.height) * ui::VerticalFraction(r.alignment)));
+    b.x =
+        static_cast<int>(std::lround((r.boxWidth - b.width) * ui::HorizontalFraction(r.alignment)));
+    b.y =
+        static_cast<int>(std::lround((r.boxHeight - b.height) * ui::VerticalFraction(r.alignment)));
     return b;
 }
 
 TextRenderer::Entry TextRenderer::Render(const KeyView& key, TTF_Font* ttf, int lineHeight) {
     FontEntry& font = *fonts_.at({key.pixelSize, key.style});
-    std::vector<TextLayout::Line> lines =
-        TextLayout::BreakLines(key.text, key.wrapWidth, [&font](char32_t c) { return font.Advance(c); });
-    if (key.maxLines > 0 && lines.size() > static_cast<std::size_t>(key.maxLines)) lines.resize(key.maxLines);
+    std::vector<TextLayout::Line> lines = TextLayout::BreakLines(
+        key.text, key.wrapWidth, [&font](char32_t c) { return font.Advance(c); });
+    if (key.maxLines > 0 && lines.size() > static_cast<std::size_t>(key.maxLines))
+        lines.resize(key.maxLines);
 
     // Each line is shaped by SDL2_ttf; the block keeps only coverage, so lines that overlap (line
     // spacing below 1) add up.
@@ -152,13 +163,15 @@ TextRenderer::Entry TextRenderer::Render(const KeyView& key, TTF_Font* ttf, int 
         if (s) width = std::max(width, s->w);
         rendered.push_back(std::move(s));
     }
-    const int height = lines.empty() ? 0 : lineHeight * static_cast<int>(lines.size() - 1) + TTF_FontHeight(ttf);
+    const int height =
+        lines.empty() ? 0 : lineHeight * static_cast<int>(lines.size() - 1) + TTF_FontHeight(ttf);
     Entry entry;
     if (width <= 0 || height <= 0) return entry;
 
     entry.mask.width = width;
     entry.mask.height = height;
-    entry.mask.coverage.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    entry.mask.coverage.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                               0);
     const float hf = static_cast<float>(key.horizontal) * 0.5f;
     for (std::size_t i = 0; i < rendered.size(); ++i) {
         const SDL_Surface* s = rendered[i].get();
@@ -168,8 +181,10 @@ TextRenderer::Entry TextRenderer::Render(const KeyView& key, TTF_Font* ttf, int 
         for (int y = 0; y < s->h; ++y) {
             const int ty = oy + y;
             if (ty < 0 || ty >= height) continue;
-            const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-            std::uint8_t* row = entry.mask.coverage.data() + static_cast<std::size_t>(ty) * width + ox;
+            const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                              y * s->pitch);
+            std::uint8_t* row =
+                entry.mask.coverage.data() + static_cast<std::size_t>(ty) * width + ox;
             for (int x = 0; x < s->w; ++x) {
                 const Uint32 a = src[x] >> 24;
                 if (a) row[x] = static_cast<std::uint8_t>(std::min<Uint32>(255, a + row[x]));
@@ -204,7 +219,8 @@ void TextRenderer::Evict(bool onlyStale) {
     for (const auto& [k, e] : cache_) {
         if (e.lastUsed < frame_) order.emplace_back(e.lastUsed, &k);
     }
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& candidate : order) {
         if (bytes_ <= budget_) break;
         auto it = cache_.find(*candidate.second);
@@ -213,6 +229,8 @@ void TextRenderer::Evict(bool onlyStale) {
     }
 }
 
-TextRenderer::Stats TextRenderer::stats() const { return {rendered_, reused_, cache_.size(), bytes_}; }
+TextRenderer::Stats TextRenderer::stats() const {
+    return {rendered_, reused_, cache_.size(), bytes_};
+}
 
 }  // namespace render

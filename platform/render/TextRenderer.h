@@ -94,8 +94,9 @@ private:
         using is_transparent = void;
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
-            return a.pixelSize == b.pixelSize && a.style == b.style && a.horizontal == b.horizontal &&
-                   a.wrapWidth == b.wrapWidth && a.maxLines == b.maxLines && a.spacing == b.spacing &&
+            return a.pixelSize == b.pixelSize && a.style == b.style &&
+                   a.horizontal == b.horizontal && a.wrapWidth == b.wrapWidth &&
+                   a.maxLines == b.maxLines && a.spacing == b.spacing &&
                    std::string_view(a.text) == std::string_view(b.text);
         }
     };

@@ -4,7 +4,8 @@ namespace render {
 
 namespace {
 
-bool SameOwner(const std::weak_ptr<engine::Texture2D>& a, const std::shared_ptr<engine::Texture2D>& b) {
+bool SameOwner(const std::weak_ptr<engine::Texture2D>& a,
+               const std::shared_ptr<engine::Texture2D>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
@@ -12,7 +13,8 @@ bool SameOwner(const std::weak_ptr<engine::Texture2D>& a, const std::shared_ptr<
 
 const Raster::Image* TextureCache::Get(const std::shared_ptr<engine::Texture2D>& picture) {
     if (!picture || picture->width() <= 0 || picture->height() <= 0) return nullptr;
-    const auto expected = static_cast<std::size_t>(picture->width()) * static_cast<std::size_t>(picture->height()) * 4;
+    const auto expected = static_cast<std::size_t>(picture->width()) *
+                          static_cast<std::size_t>(picture->height()) * 4;
     if (picture->pixels().size() != expected) return nullptr;
     auto it = entries_.find(picture.get());
     if (it != entries_.end() && SameOwner(it->second.owner, picture)) {

@@ -16,34 +16,50 @@ namespace render {
 namespace {
 
 WindowTarget& WindowOf(Renderer& renderer) {
-    if (!renderer.window()) throw std::invalid_argument("the window loop needs a renderer that draws into a window");
+    if (!renderer.window())
+        throw std::invalid_argument("the window loop needs a renderer that draws into a window");
     return *renderer.window();
 }
 
 int MouseButton(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
 ui::KeyCode Key(SDL_Keycode key) {
     switch (key) {
-        case SDLK_SPACE: return ui::KeyCode::Space;
-        case SDLK_RETURN: return ui::KeyCode::Return;
-        case SDLK_KP_ENTER: return ui::KeyCode::KeypadEnter;
+        case SDLK_SPACE:
+            return ui::KeyCode::Space;
+        case SDLK_RETURN:
+            return ui::KeyCode::Return;
+        case SDLK_KP_ENTER:
+            return ui::KeyCode::KeypadEnter;
         // The Android back button arrives as Escape, as on phones.
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return ui::KeyCode::Escape;
-        case SDLK_BACKSPACE: return ui::KeyCode::Backspace;
-        case SDLK_TAB: return ui::KeyCode::Tab;
-        case SDLK_UP: return ui::KeyCode::UpArrow;
-        case SDLK_DOWN: return ui::KeyCode::DownArrow;
-        case SDLK_LEFT: return ui::KeyCode::LeftArrow;
-        case SDLK_RIGHT: return ui::KeyCode::RightArrow;
-        default: return ui::KeyCode::None;
+        case SDLK_AC_BACK:
+            return ui::KeyCode::Escape;
+        case SDLK_BACKSPACE:
+            return ui::KeyCode::Backspace;
+        case SDLK_TAB:
+            return ui::KeyCode::Tab;
+        case SDLK_UP:
+            return ui::KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return ui::KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return ui::KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return ui::KeyCode::RightArrow;
+        default:
+            return ui::KeyCode::None;
     }
 }
 
@@ -57,7 +73,9 @@ int WindowLoop::FingerIdOf(SDL_FingerID finger, bool add) {
     if (!add) return -1;
     // Small ids, lowest free first, as phones number their fingers.
     int id = 0;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& kv) { return kv.second == id; })) ++id;
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [id](const auto& kv) { return kv.second == id; }))
+        ++id;
     fingers_.emplace(finger, id);
     return id;
 }
@@ -68,7 +86,8 @@ void WindowLoop::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEMOTION: {
             // Touches also arrive as emulated mouse events; the touch events already cover them.
             if (e.motion.which == SDL_TOUCH_MOUSEID || e.motion.windowID != windowId) return;
-            const SDL_FPoint p = window_.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            const SDL_FPoint p =
+                window_.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             ui::Input::QueueMouseMove({p.x, p.y});
             return;
         }
@@ -77,7 +96,8 @@ void WindowLoop::HandleEvent(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.windowID != windowId) return;
             const int button = MouseButton(e.button.button);
             if (button < 0) return;
-            const SDL_FPoint p = window_.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            const SDL_FPoint p =
+                window_.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 ui::Input::QueueMouseDown({p.x, p.y}, button);
             } else {
@@ -100,7 +120,8 @@ void WindowLoop::HandleEvent(const SDL_Event& e) {
             if (e.tfinger.windowID != 0 && e.tfinger.windowID != windowId) return;
             // Finger positions are fractions of the window.
             const SDL_Point out = window_.outputSize();
-            const engine::Vector2 p{e.tfinger.x * static_cast<float>(out.x), e.tfinger.y * static_cast<float>(out.y)};
+            const engine::Vector2 p{e.tfinger.x * static_cast<float>(out.x),
+                                    e.tfinger.y * static_cast<float>(out.y)};
             const int id = FingerIdOf(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) return;
             if (e.type == SDL_FINGERDOWN) {
@@ -138,8 +159,11 @@ void WindowLoop::HandleEvent(const SDL_Event& e) {
             minimised_ = false;
             return;
         case SDL_QUIT:
-        case SDL_APP_TERMINATING: engine::Application::ReportQuit(); return;
-        default: return;
+        case SDL_APP_TERMINATING:
+            engine::Application::ReportQuit();
+            return;
+        default:
+            return;
     }
 }
 
@@ -169,9 +193,14 @@ void WindowLoop::HandleWindowEvent(const SDL_WindowEvent& e) {
             // Input queued after this point is mapped with the new size.
             renderer_.SyncScreenSize();
             return;
-        case SDL_WINDOWEVENT_EXPOSED: window_.Exposed(); return;
-        case SDL_WINDOWEVENT_CLOSE: engine::Application::ReportQuit(); return;
-        default: return;
+        case SDL_WINDOWEVENT_EXPOSED:
+            window_.Exposed();
+            return;
+        case SDL_WINDOWEVENT_CLOSE:
+            engine::Application::ReportQuit();
+            return;
+        default:
+            return;
     }
 }
 
@@ -182,7 +211,8 @@ void WindowLoop::PumpEvents() {
 
 int WindowLoop::Run() {
     using Clock = std::chrono::steady_clock;
-    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    const auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
     auto next = Clock::now();
     while (!runtime_.quitRequested()) {
         PumpEvents();

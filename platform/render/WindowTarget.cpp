@@ -58,12 +58,15 @@ WindowTarget::WindowTarget(const Options& options) {
         }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-        window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
-        if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, w, h, flags));
+        if (!window_)
+            throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
         SDL_SetWindowMinimumSize(window_.get(), kMinimumWidth, kMinimumHeight);
 
         if (WantHardware(options.presenter)) {
-            Uint32 rflags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            Uint32 rflags =
+                SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             renderer_.reset(SDL_CreateRenderer(window_.get(), -1, rflags));
         }
         if (renderer_) {
@@ -75,7 +78,8 @@ WindowTarget::WindowTarget(const Options& options) {
             // Without this SDL would back the window surface with an OpenGL texture of its own.
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             if (!SDL_GetWindowSurface(window_.get())) {
-                throw std::runtime_error(std::string("cannot draw into the window: ") + SDL_GetError());
+                throw std::runtime_error(std::string("cannot draw into the window: ") +
+                                         SDL_GetError());
             }
             presenterName_ = kWindowSurface;
         }
@@ -101,12 +105,15 @@ SDL_Point WindowTarget::FitToDisplay(const SDL_Rect& usable) {
     const double roomH = usable.h * 0.9;
     double scale = std::min({1.0, roomW / kDefaultWidth, roomH / kDefaultHeight});
     scale = std::max(scale, static_cast<double>(kMinimumHeight) / kDefaultHeight);
-    return {static_cast<int>(std::lround(kDefaultWidth * scale)), static_cast<int>(std::lround(kDefaultHeight * scale))};
+    return {static_cast<int>(std::lround(kDefaultWidth * scale)),
+            static_cast<int>(std::lround(kDefaultHeight * scale))};
 }
 
 SDL_Point WindowTarget::outputSize() const {
     SDL_Point p{0, 0};
-    if (renderer_ && SDL_GetRendererOutputSize(renderer_.get(), &p.x, &p.y) == 0 && p.x > 0 && p.y > 0) return p;
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_.get(), &p.x, &p.y) == 0 && p.x > 0 &&
+        p.y > 0)
+        return p;
     SDL_GetWindowSizeInPixels(window_.get(), &p.x, &p.y);
     return p;
 }
@@ -122,11 +129,15 @@ bool WindowTarget::Sync() {
     if (frame_ && frame_->w == size.x && frame_->h == size.y) return false;
     texture_.reset();
     frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGB888));
-    if (!frame_) throw std::runtime_error(std::string("cannot make the window's frame: ") + SDL_GetError());
+    if (!frame_)
+        throw std::runtime_error(std::string("cannot make the window's frame: ") + SDL_GetError());
     SDL_FillRect(frame_.get(), nullptr, 0);
     if (renderer_) {
-        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size.x, size.y));
-        if (!texture_) throw std::runtime_error(std::string("cannot make the window's texture: ") + SDL_GetError());
+        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                         SDL_TEXTUREACCESS_STREAMING, size.x, size.y));
+        if (!texture_)
+            throw std::runtime_error(std::string("cannot make the window's texture: ") +
+                                     SDL_GetError());
         SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
     }
     exposed_ = true;
@@ -136,7 +147,8 @@ bool WindowTarget::Sync() {
 void WindowTarget::Present(bool changed) {
     if (renderer_) {
         // The back buffer is not kept between presents: the frame is shown again every time.
-        if (changed || exposed_) SDL_UpdateTexture(texture_.get(), nullptr, frame_->pixels, frame_->pitch);
+        if (changed || exposed_)
+            SDL_UpdateTexture(texture_.get(), nullptr, frame_->pixels, frame_->pitch);
         SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
         SDL_RenderPresent(renderer_.get());
     } else if (changed || exposed_) {
@@ -149,19 +161,22 @@ void WindowTarget::Present(bool changed) {
     exposed_ = false;
 }
 
-void WindowTarget::Resize(int width, int height) { SDL_SetWindowSize(window_.get(), width, height); }
+void WindowTarget::Resize(int width, int height) {
+    SDL_SetWindowSize(window_.get(), width, height);
+}
 
 SDL_FPoint WindowTarget::ToPixels(float x, float y) const {
     const SDL_Point win = windowSize();
     const SDL_Point out = outputSize();
     if (win.x <= 0 || win.y <= 0) return {x, y};
-    return {x * static_cast<float>(out.x) / static_cast<float>(win.x), y * static_cast<float>(out.y) / static_cast<float>(win.y)};
+    return {x * static_cast<float>(out.x) / static_cast<float>(win.x),
+            y * static_cast<float>(out.y) / static_cast<float>(win.y)};
 }
 
 std::string WindowTarget::Describe() const {
     const SDL_Point out = outputSize();
-    return "window (" + presenterName_ + (vsync_ ? ", vsync" : ", 60 Hz cap") + ") " + std::to_string(out.x) + "x" +
-           std::to_string(out.y);
+    return "window (" + presenterName_ + (vsync_ ? ", vsync" : ", 60 Hz cap") + ") " +
+           std::to_string(out.x) + "x" + std::to_string(out.y);
 }
 
 }  // namespace render

@@ -1,8 +1,7 @@
-#include "platform/render/CanvasPainter.h"
-
 #include <functional>
 
 #include "RenderTestSupport.h"
+#include "platform/render/CanvasPainter.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Sprite.h"
@@ -18,11 +17,17 @@ TEST_F(CanvasPainterTest, ARedPictureFillsExactlyItsRectangle) {
         const char* name;
         std::function<void(engine::GameObject*)> build;
     } cases[] = {
-        {"plain image", [](engine::GameObject* c) { MakeImage(c, 100, 200, 50, 30, ui::Color::red()); }},
+        {"plain image",
+         [](engine::GameObject* c) { MakeImage(c, 100, 200, 50, 30, ui::Color::red()); }},
         {"image with a sprite",
-         [](engine::GameObject* c) { MakeImage(c, 100, 200, 50, 30)->sprite(ui::Sprite::Create(SolidTexture(4, 4, kRed))); }},
-        {"raw image", [](engine::GameObject* c) {
-             MakeRect("Raw", c, 100, 200, 50, 30)->AddComponent<ui::RawImage>()->texture(SolidTexture(3, 5, kRed));
+         [](engine::GameObject* c) {
+             MakeImage(c, 100, 200, 50, 30)->sprite(ui::Sprite::Create(SolidTexture(4, 4, kRed)));
+         }},
+        {"raw image",
+         [](engine::GameObject* c) {
+             MakeRect("Raw", c, 100, 200, 50, 30)
+                 ->AddComponent<ui::RawImage>()
+                 ->texture(SolidTexture(3, 5, kRed));
          }},
     };
     for (const auto& c : cases) {
@@ -54,7 +59,8 @@ TEST_F(CanvasPainterTest, CanvasGroupAlphaBlendsAndMultipliesDownTheTree) {
     auto frame = Frame();
     EXPECT_TRUE(Near(frame->GetPixel(100, 50), {255, 128, 128, 255}));  // half red over white
     EXPECT_TRUE(Near(frame->GetPixel(500, 50), {128, 0, 0, 255}));      // half red over black
-    EXPECT_TRUE(Near(frame->GetPixel(500, 250), {64, 0, 0, 255}));      // a quarter: the groups multiply
+    EXPECT_TRUE(
+        Near(frame->GetPixel(500, 250), {64, 0, 0, 255}));  // a quarter: the groups multiply
     EXPECT_TRUE(Near(frame->GetPixel(100, 250), {255, 191, 191, 255}));
 }
 

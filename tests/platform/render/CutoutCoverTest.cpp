@@ -1,6 +1,5 @@
-#include "platform/render/CutoutCover.h"
-
 #include "RenderTestSupport.h"
+#include "platform/render/CutoutCover.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Material.h"
 
@@ -16,7 +15,8 @@ TEST(CutoutCoverThresholdTest, RangeOneCoversNoGreyLevelAndZeroCoversAll) {
     struct Case {
         float range;
         int threshold;
-    } cases[] = {{0, 0}, {-0.5f, 0}, {1, 256}, {1.5f, 256}, {0.5f, 128}, {0.25f, 64}, {0.999f, 256}, {0.001f, 0}};
+    } cases[] = {{0, 0},      {-0.5f, 0},  {1, 256},      {1.5f, 256},
+                 {0.5f, 128}, {0.25f, 64}, {0.999f, 256}, {0.001f, 0}};
     for (const auto& c : cases) EXPECT_EQ(CutoutCover::Threshold(c.range), c.threshold) << c.range;
 }
 
@@ -56,8 +56,7 @@ TEST_F(CutoutCoverTest, TheMaskDecidesWhichPixelsTheRangeCovers) {
         {0.0f, kBlack, kBlack},  // closed
         {1.0f, kWhite, kWhite},  // open
         {0.5f, kWhite, kBlack},  // only where the mask is at least half grey
-        {0.2f, kBlack, kBlack},
-        {0.9f, kWhite, kWhite},
+        {0.2f, kBlack, kBlack}, {0.9f, kWhite, kWhite},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.range);

@@ -1,7 +1,6 @@
-#include "platform/render/FontLocator.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/render/FontLocator.h"
 #include "platform/render/Utf8.h"
 
 namespace {
@@ -22,16 +21,19 @@ TEST(FontLocatorTest, FallsBackToAnyFontWithTheGlyphsWhenThePreferredOnesLackThe
     EXPECT_NE(FontLocator::MissingGlyphs(dejavu, U"？【】").find(U'？'), std::u32string::npos);
 
     std::string error;
-    auto face = FontLocator::Find({"No Such Family Anywhere", "DejaVu Sans"}, FontLocator::RequiredGlyphs(), &error);
+    auto face = FontLocator::Find({"No Such Family Anywhere", "DejaVu Sans"},
+                                  FontLocator::RequiredGlyphs(), &error);
     ASSERT_TRUE(face.has_value()) << error;
     EXPECT_NE(face->family, "DejaVu Sans");
-    EXPECT_TRUE(FontLocator::MissingGlyphs(*face, FontLocator::RequiredGlyphs()).empty()) << face->path;
+    EXPECT_TRUE(FontLocator::MissingGlyphs(*face, FontLocator::RequiredGlyphs()).empty())
+        << face->path;
 }
 
 TEST(FontLocatorTest, FailureNamesTheGlyphsThatNoFontHas) {
     const char32_t unassigned = 0x10FFFD;  // private use, in no font
     std::string error;
-    auto face = FontLocator::Find({FontLocator::kPreferredFamily}, std::u32string(U"谜") + unassigned, &error);
+    auto face = FontLocator::Find({FontLocator::kPreferredFamily},
+                                  std::u32string(U"谜") + unassigned, &error);
     EXPECT_FALSE(face.has_value());
     EXPECT_NE(error.find(render::Utf8::Encode(unassigned)), std::string::npos) << error;
     EXPECT_EQ(error.find("谜"), std::string::npos) << error;

@@ -1,10 +1,10 @@
-#include "platform/render/ImageEncoder.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/render/ImageEncoder.h"
 
 namespace {
 
@@ -16,7 +16,9 @@ engine::Texture2D Checker() {
     engine::Texture2D t(16, 8);
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 16; ++x) {
-            t.SetPixel(x, y, x < 8 ? Color32{250, 10, 10, 255} : Color32{10, 10, 250, static_cast<std::uint8_t>(y * 30)});
+            t.SetPixel(x, y,
+                       x < 8 ? Color32{250, 10, 10, 255}
+                             : Color32{10, 10, 250, static_cast<std::uint8_t>(y * 30)});
         }
     }
     return t;
@@ -35,7 +37,9 @@ TEST(ImageEncoderTest, JpegIsCloseAndOpaqueAndQualityChangesItsSize) {
     engine::Texture2D picture(64, 64);
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
-            picture.SetPixel(x, y, {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 128, 100});
+            picture.SetPixel(
+                x, y,
+                {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 128, 100});
         }
     }
     const std::string normal = ImageEncoder::EncodeToJPG(picture);
@@ -57,19 +61,20 @@ TEST(ImageEncoderTest, TheFileNameChoosesTheFormat) {
     struct Case {
         const char* path;
         ImageEncoder::Format format;
-    } cases[] = {{"a.jpg", ImageEncoder::Format::Jpeg}, {"b.JPEG", ImageEncoder::Format::Jpeg},
-                 {"c.png", ImageEncoder::Format::Png},  {"d", ImageEncoder::Format::Png},
+    } cases[] = {{"a.jpg", ImageEncoder::Format::Jpeg},
+                 {"b.JPEG", ImageEncoder::Format::Jpeg},
+                 {"c.png", ImageEncoder::Format::Png},
+                 {"d", ImageEncoder::Format::Png},
                  {"e.jpg.png", ImageEncoder::Format::Png}};
     for (const auto& c : cases) EXPECT_EQ(ImageEncoder::FormatFor(c.path), c.format) << c.path;
 }
 
 TEST(ImageEncoderTest, WritingReplacesTheFileAndRefusesAnEmptyPicture) {
-    const fs::path dir = fs::temp_directory_path() / ("velmira-encoder-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("velmira-encoder-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path file = dir / "screencapture.jpg";
-    {
-        std::ofstream(file) << "an older, longer file that must not survive in part";
-    }
+    { std::ofstream(file) << "an older, longer file that must not survive in part"; }
     std::string error;
     ASSERT_TRUE(ImageEncoder::Write(file, Checker(), error)) << error;
     std::ifstream in(file, std::ios::binary);

@@ -1,5 +1,3 @@
-#include "platform/render/MixerAudioBackend.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/render/MixerAudioBackend.h"
 #include "platform/ui/AudioSource.h"
 #include "platform/ui/SilentAudioBackend.h"
 
@@ -22,22 +21,28 @@ std::shared_ptr<engine::AudioClip> Wav(const std::string& name, double seconds) 
     const int rate = 22050;
     const auto samples = static_cast<std::uint32_t>(rate * seconds);
     std::string b;
-    auto u32 = [&b](std::uint32_t v) { for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF); };
-    auto u16 = [&b](std::uint16_t v) { b += static_cast<char>(v & 0xFF), b += static_cast<char>(v >> 8); };
+    auto u32 = [&b](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&b](std::uint16_t v) {
+        b += static_cast<char>(v & 0xFF), b += static_cast<char>(v >> 8);
+    };
     b += "RIFF";
     u32(36 + samples * 2);
     b += "WAVEfmt ";
     u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
     b += "data";
     u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i) u16((i / 50) % 2 ? 1000 : static_cast<std::uint16_t>(-1000));
+    for (std::uint32_t i = 0; i < samples; ++i)
+        u16((i / 50) % 2 ? 1000 : static_cast<std::uint16_t>(-1000));
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = name;
     clip->bytes = std::make_shared<const std::string>(std::move(b));
     return clip;
 }
 
-ui::AudioPlayRequest Request(std::shared_ptr<engine::AudioClip> clip, float volume = 1, bool loop = true) {
+ui::AudioPlayRequest Request(std::shared_ptr<engine::AudioClip> clip, float volume = 1,
+                             bool loop = true) {
     ui::AudioPlayRequest r;
     r.clip = std::move(clip);
     r.volume = volume;

@@ -1,10 +1,9 @@
-#include "platform/render/Raster.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "platform/render/Raster.h"
 #include "platform/render/SdlDeleter.h"
 
 namespace {
@@ -13,7 +12,9 @@ using render::Raster;
 
 class RasterTest : public ::testing::Test {
 protected:
-    RasterTest() : frame(SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_RGB888)), raster(frame.get()) {}
+    RasterTest()
+        : frame(SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_RGB888)),
+          raster(frame.get()) {}
 
     static Raster::Image Picture(int w, int h, const std::vector<std::uint8_t>& rgba) {
         Raster::Image image;
@@ -63,7 +64,7 @@ TEST_F(RasterTest, PicturesAreTintedAndBlendedByTheirOwnAlphaTimesTheTint) {
 
     raster.Clear({255, 255, 255, 255});
     raster.DrawImage(picture, {0, 0, 3, 1}, {0, 0, 3, 1}, {255, 128, 255, 128});
-    EXPECT_NEAR(R(0, 0), 255, 1);          // red half over white
+    EXPECT_NEAR(R(0, 0), 255, 1);  // red half over white
     EXPECT_NEAR(G(0, 0), 127, 1);
     // Green at a quarter alpha, its green halved by the tint: 128 / 4 + 255 * 3 / 4.
     EXPECT_NEAR(G(1, 0), 32 + 191, 2);
@@ -75,7 +76,7 @@ TEST_F(RasterTest, ScalingFiltersBetweenTexelsWithoutBleedingPastTheSourceRectan
     const auto picture = Picture(3, 1, {0, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 255});
     raster.Clear({0, 0, 255, 255});
     raster.DrawImage(picture, {0, 0, 2, 1}, {4, 2, 8, 3}, {255, 255, 255, 255});
-    EXPECT_EQ(raster.Pixel(4, 2), 0x000000u);   // the outer texel centres are exact
+    EXPECT_EQ(raster.Pixel(4, 2), 0x000000u);  // the outer texel centres are exact
     EXPECT_EQ(raster.Pixel(11, 4), 0xFFFFFFu);
     for (int x = 5; x < 12; ++x) {
         EXPECT_GE(R(x, 3), R(x - 1, 3));  // a ramp from black to white

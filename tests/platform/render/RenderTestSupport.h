@@ -37,9 +37,10 @@ inline std::shared_ptr<engine::Texture2D> SolidTexture(int w, int h, Color32 c) 
 inline ::testing::AssertionResult Near(Color32 actual, Color32 expected, int tolerance = 2) {
     auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
     if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b)) {
-        return ::testing::AssertionFailure() << "pixel (" << int(actual.r) << ", " << int(actual.g) << ", "
-                                             << int(actual.b) << ") expected (" << int(expected.r) << ", "
-                                             << int(expected.g) << ", " << int(expected.b) << ") +-" << tolerance;
+        return ::testing::AssertionFailure()
+               << "pixel (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+               << ") expected (" << int(expected.r) << ", " << int(expected.g) << ", "
+               << int(expected.b) << ") +-" << tolerance;
     }
     return ::testing::AssertionSuccess();
 }
@@ -64,15 +65,16 @@ protected:
     engine::Runtime runtime;
     std::unique_ptr<render::Renderer> renderer;
 
-    static engine::GameObject* MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0) {
+    static engine::GameObject* MakeCanvas(const std::string& name = "Canvas",
+                                          int sortingOrder = 0) {
         auto* go = engine::GameObject::Create(name);
         go->AddComponent<ui::RectTransform>();
         go->AddComponent<ui::Canvas>()->sortingOrder(sortingOrder);
         return go;
     }
     // (x, y, w, h) inside the parent's rectangle, anchored top-left.
-    static engine::GameObject* MakeRect(const std::string& name, engine::GameObject* parent, float x, float y,
-                                        float w, float h) {
+    static engine::GameObject* MakeRect(const std::string& name, engine::GameObject* parent,
+                                        float x, float y, float w, float h) {
         auto* go = engine::GameObject::Create(name, parent);
         auto* rt = go->AddComponent<ui::RectTransform>();
         rt->SetFixed({0, 0}, {w, h});
@@ -85,8 +87,8 @@ protected:
         image->color(color);
         return image;
     }
-    static ui::Text* MakeText(engine::GameObject* parent, float x, float y, float w, float h, const std::string& text,
-                              int size = 32) {
+    static ui::Text* MakeText(engine::GameObject* parent, float x, float y, float w, float h,
+                              const std::string& text, int size = 32) {
         auto* t = MakeRect("Text", parent, x, y, w, h)->AddComponent<ui::Text>();
         t->text(text);
         t->fontSize(size);

@@ -1,12 +1,11 @@
-#include "platform/render/Renderer.h"
-
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "RenderTestSupport.h"
 #include "platform/render/CutoutCover.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/CanvasGroup.h"
@@ -56,7 +55,8 @@ TEST_F(RendererTest, TheDesignAreaKeepsItsAspectWithBlackBars) {
         EXPECT_TRUE(Near(frame->GetPixel(c.content.x, c.content.y), kRed));
         const bool bars = c.w * 1136 != c.h * 640;
         EXPECT_TRUE(Near(frame->GetPixel(c.bar.x, c.bar.y), bars ? kBlack : kRed));
-        EXPECT_TRUE(Near(frame->GetPixel(c.w - 1 - c.bar.x, c.h - 1 - c.bar.y), bars ? kBlack : kRed));
+        EXPECT_TRUE(
+            Near(frame->GetPixel(c.w - 1 - c.bar.x, c.h - 1 - c.bar.y), bars ? kBlack : kRed));
     }
 }
 
@@ -157,7 +157,8 @@ TEST_F(RendererTest, AStaticFrameIsNotPaintedAgainButAnythingThatShowsDifferentl
     auto sheet = SolidTexture(4, 4, kRed);
     auto* image = MakeImage(group->gameObject(), 10, 10, 100, 100);
     image->sprite(ui::Sprite::Create(sheet, {0, 0, 2, 2}));
-    auto* raw = MakeRect("Raw", group->gameObject(), 200, 10, 100, 100)->AddComponent<ui::RawImage>();
+    auto* raw =
+        MakeRect("Raw", group->gameObject(), 200, 10, 100, 100)->AddComponent<ui::RawImage>();
     raw->texture(SolidTexture(4, 4, kWhite));
     auto* text = MakeText(group->gameObject(), 10, 200, 400, 100, "线索");
     auto mask = SolidTexture(4, 4, {200, 200, 200, 255});
@@ -173,11 +174,20 @@ TEST_F(RendererTest, AStaticFrameIsNotPaintedAgainButAnythingThatShowsDifferentl
         std::function<void()> change;
     } cases[] = {
         {"a colour", [&] { image->color(ui::Color(0, 1, 0, 1)); }},
-        {"a position", [&] { image->rectTransform()->anchoredPosition({12, 10}); }},
+        {"a position",
+         [&] {
+             image->rectTransform()->anchoredPosition({12, 10});
+         }},
         {"a picture's pixels", [&] { sheet->SetPixel(0, 0, kWhite); }},
-        {"another part of the picture", [&] { image->sprite(ui::Sprite::Create(sheet, {2, 2, 2, 2})); }},
+        {"another part of the picture",
+         [&] {
+             image->sprite(ui::Sprite::Create(sheet, {2, 2, 2, 2}));
+         }},
         {"another picture", [&] { raw->texture(SolidTexture(4, 4, kWhite)); }},
-        {"a picture's part", [&] { raw->uvRect({0, 0, 0.5f, 0.5f}); }},
+        {"a picture's part",
+         [&] {
+             raw->uvRect({0, 0, 0.5f, 0.5f});
+         }},
         {"a text", [&] { text->text("真相"); }},
         {"a font size", [&] { text->fontSize(40); }},
         {"an alignment", [&] { text->alignment(ui::TextAnchor::LowerRight); }},

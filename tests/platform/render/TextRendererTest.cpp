@@ -1,8 +1,7 @@
-#include "platform/render/TextRenderer.h"
-
 #include <algorithm>
 
 #include "RenderTestSupport.h"
+#include "platform/render/TextRenderer.h"
 
 namespace {
 
@@ -21,7 +20,8 @@ Ink InkOf(const engine::Texture2D& frame, const ui::Rect& r, bool outside = fals
     for (int y = 0; y < frame.height(); ++y) {
         bool rowInked = false;
         for (int x = 0; x < frame.width(); ++x) {
-            const bool inside = r.Contains({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+            const bool inside =
+                r.Contains({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
             if (inside == outside) continue;
             const auto p = frame.GetPixel(x, y);
             if (std::max({p.r, p.g, p.b}) < 64) continue;
@@ -47,7 +47,9 @@ protected:
 TEST_F(TextRendererTest, ChineseTextInksItsRectangleAndNothingOutside) {
     const ui::Rect box{100, 300, 400, 300};
     auto* t = MakeText(canvas, box.x, box.y, box.width, box.height,
-                       "谜案推理？【线索】（真相）あいうアイウ。雾港的夜晚总是很长，长得足以让每一个秘密都被人遗忘。", 36);
+                       "谜案推理？【线索】（真相）あいうアイウ。雾港的夜晚总是很长，长得足以让每一"
+                       "个秘密都被人遗忘。",
+                       36);
     t->alignment(ui::TextAnchor::MiddleCenter);
     auto frame = Frame();
     const Ink inside = InkOf(*frame, box);
@@ -63,9 +65,9 @@ TEST_F(TextRendererTest, AlignmentPlacesTheTextInItsBox) {
         ui::TextAnchor anchor;
         float fx, fy;  // where the ink's centre should sit, as fractions of the box
     } cases[] = {
-        {ui::TextAnchor::UpperLeft, 0, 0},       {ui::TextAnchor::MiddleCenter, 0.5f, 0.5f},
-        {ui::TextAnchor::LowerRight, 1, 1},      {ui::TextAnchor::UpperRight, 1, 0},
-        {ui::TextAnchor::MiddleLeft, 0, 0.5f},   {ui::TextAnchor::LowerCenter, 0.5f, 1},
+        {ui::TextAnchor::UpperLeft, 0, 0},     {ui::TextAnchor::MiddleCenter, 0.5f, 0.5f},
+        {ui::TextAnchor::LowerRight, 1, 1},    {ui::TextAnchor::UpperRight, 1, 0},
+        {ui::TextAnchor::MiddleLeft, 0, 0.5f}, {ui::TextAnchor::LowerCenter, 0.5f, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.anchor));
@@ -106,7 +108,8 @@ TEST_F(TextRendererTest, LineBreaksOverflowAndTruncation) {
 
 TEST_F(TextRendererTest, WrappingStaysInsideTheWidthAndOverflowRunsPastIt) {
     const ui::Rect box{100, 100, 200, 600};
-    auto* t = MakeText(canvas, box.x, box.y, box.width, box.height, "一二三四五六七八九十一二三四五六七八九十", 32);
+    auto* t = MakeText(canvas, box.x, box.y, box.width, box.height,
+                       "一二三四五六七八九十一二三四五六七八九十", 32);
     Ink ink = InkOf(*Frame(), {0, 0, 640, 1136});
     EXPECT_LE(ink.right, 300);
     EXPECT_GE(ink.bands, 3);
@@ -134,7 +137,8 @@ TEST_F(TextRendererTest, TextTakesItsColour) {
 }
 
 TEST_F(TextRendererTest, AStaticScreenRendersNoTextAndAColourChangeNeither) {
-    for (int i = 0; i < 20; ++i) MakeText(canvas, 20, 20.0f + 50 * i, 600, 50, "第" + std::to_string(i) + "条线索", 28);
+    for (int i = 0; i < 20; ++i)
+        MakeText(canvas, 20, 20.0f + 50 * i, 600, 50, "第" + std::to_string(i) + "条线索", 28);
     auto* changing = MakeText(canvas, 20, 1050, 600, 50, "你确定吗？", 28);
     Frame();
     const auto first = renderer->painter().text().stats().rendered;

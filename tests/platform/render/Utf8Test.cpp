@@ -1,6 +1,6 @@
-#include "platform/render/Utf8.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/render/Utf8.h"
 
 namespace {
 
@@ -15,7 +15,10 @@ TEST(Utf8Test, DecodesTextAndReplacesBrokenBytesOneAtATime) {
         {"ascii", "ab", U"ab"},
         {"chinese and kana", "谜あ", U"谜あ"},
         {"four-byte", "\xF0\xA0\x80\x80", U"\U00020000"},
-        {"lone continuation", "\x80" "a", U"\uFFFDa"},
+        {"lone continuation",
+         "\x80"
+         "a",
+         U"\uFFFDa"},
         {"cut short at the end", "\xE8\xB0", U"\uFFFD\uFFFD"},
         {"bad continuation", "\xE8\x41\x42", U"\uFFFDAB"},
         {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},

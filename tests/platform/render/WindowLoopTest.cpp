@@ -1,9 +1,8 @@
-#include "platform/render/WindowLoop.h"
-
 #include <string>
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "platform/render/WindowLoop.h"
 #include "platform/render/WindowTarget.h"
 #include "platform/ui/Button.h"
 
@@ -14,8 +13,12 @@ using namespace rendertest;
 class Lifecycle : public engine::Component {
 public:
     explicit Lifecycle(std::vector<std::string>* journal) : journal_(journal) {}
-    void OnApplicationPause(bool paused) override { journal_->push_back(paused ? "pause" : "resume"); }
-    void OnApplicationFocus(bool focused) override { journal_->push_back(focused ? "focus" : "blur"); }
+    void OnApplicationPause(bool paused) override {
+        journal_->push_back(paused ? "pause" : "resume");
+    }
+    void OnApplicationFocus(bool focused) override {
+        journal_->push_back(focused ? "focus" : "blur");
+    }
     void OnApplicationQuit() override { journal_->push_back("quit"); }
 
 private:
@@ -105,7 +108,8 @@ TEST_F(WindowLoopTest, AResizedWindowKeepsItsBarsAndAClickReachesTheButtonUnderI
     ASSERT_TRUE(shown);
     ASSERT_EQ(shown->w, 1000);
     Uint8 r = 0, g = 0, b = 0;
-    SDL_GetRGB(static_cast<const Uint32*>(shown->pixels)[cy * shown->pitch / 4 + cx], shown->format, &r, &g, &b);
+    SDL_GetRGB(static_cast<const Uint32*>(shown->pixels)[cy * shown->pitch / 4 + cx], shown->format,
+               &r, &g, &b);
     EXPECT_TRUE(Near({r, g, b, 255}, kRed));
 
     Click(cx, cy);
@@ -120,8 +124,9 @@ TEST_F(WindowLoopTest, WindowEventsBecomeLifecycleReportsOncePerChange) {
     engine::GameObject::Create("App")->AddComponent<Lifecycle>(&journal);
     runtime.Step();
 
-    for (auto id : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED,
-                    SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    for (auto id :
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED,
+          SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
         loop->HandleEvent(WindowEvent(id));
         runtime.Step();
     }
