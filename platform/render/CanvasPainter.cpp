@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
@@ -29,6 +30,12 @@ CanvasPainter::CanvasPainter(FontLocator::Face font) : text_(std::move(font)) {}
 Raster::Rgba CanvasPainter::ToRgba(const ui::Color& c) {
     return {ui::Color::ToByte(c.r), ui::Color::ToByte(c.g), ui::Color::ToByte(c.b),
             ui::Color::ToByte(c.a)};
+}
+
+ui::Rect CanvasPainter::LayoutRect(const ui::DrawItem& item) {
+    // Not Graphic::rectTransform(): that adds one, which would move the widget.
+    const auto* rt = item.graphic->gameObject()->GetComponent<ui::RectTransform>();
+    return rt ? rt->rect() : ui::Rect{0, 0, item.rect.width, item.rect.height};
 }
 
 void CanvasPainter::Paint(Raster& raster, const std::vector<ui::DrawItem>& items) {
@@ -104,7 +111,7 @@ void CanvasPainter::PaintText(Raster& raster, const ui::DrawItem& item) {
     if (t.text().empty()) return;
     // Layout happens at the widget's own size; a scale on it or above it (a pop-in animation)
     // stretches the finished block instead of laying the text out again every frame.
-    const ui::Rect local = t.rectTransform()->rect();
+    const ui::Rect local = LayoutRect(item);
     const float sx = local.width > 0 ? item.rect.width / local.width : 1.0f;
     const float sy = local.height > 0 ? item.rect.height / local.height : 1.0f;
 

@@ -30,6 +30,9 @@ public:
     CutoutCover& covers() { return covers_; }
 
     static Raster::Rgba ToRgba(const ui::Color& color);
+    // The size a text is laid out at: its widget's own, unscaled rectangle (an object without a
+    // RectTransform fills its parent, unscaled: its drawn rectangle).
+    static ui::Rect LayoutRect(const ui::DrawItem& item);
 
 private:
     void PaintItem(Raster& raster, const ui::DrawItem& item);

@@ -1,5 +1,6 @@
 #include "platform/render/FrameSnapshot.h"
 
+#include "platform/render/CanvasPainter.h"
 #include "platform/render/CutoutCover.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Material.h"
@@ -74,7 +75,7 @@ bool FrameSnapshot::Same(const Item& kept, const ui::DrawItem& item) {
         const ui::Text& t = *item.text;
         if (kept.text != t.text() || kept.fontSize != t.fontSize() ||
             kept.textSettings != TextSettings(t) || kept.lineSpacing != t.lineSpacing() ||
-            !(kept.local == t.rectTransform()->rect())) {
+            !(kept.local == CanvasPainter::LayoutRect(item))) {
             return false;
         }
     }
@@ -103,7 +104,7 @@ void FrameSnapshot::Record(Item& kept, const ui::DrawItem& item) {
         kept.fontSize = t.fontSize();
         kept.textSettings = TextSettings(t);
         kept.lineSpacing = t.lineSpacing();
-        kept.local = t.rectTransform()->rect();
+        kept.local = CanvasPainter::LayoutRect(item);
     } else {
         kept.text.clear();
     }

@@ -48,7 +48,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Hooks into the runtime's frame and becomes the current renderer (the one ScreenCapture
-    // reads). Attaching again moves it to another runtime.
+    // reads). Attaching again moves it to another runtime. Detach (or destroy the renderer) while
+    // its runtime is the current one, or after the runtime has gone.
     void Attach(engine::Runtime& runtime);
     void Detach();
     // The renderer attached to a runtime last, or nullptr.

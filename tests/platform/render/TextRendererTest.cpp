@@ -85,6 +85,21 @@ TEST_F(TextRendererTest, AlignmentPlacesTheTextInItsBox) {
     }
 }
 
+TEST_F(TextRendererTest, ATextWithoutRectTransformFillsItsParentAndStaysThatWay) {
+    auto* box = MakeRect("Box", canvas, 100, 500, 300, 80);
+    auto* go = engine::GameObject::Create("Caption", box);
+    auto* t = go->AddComponent<ui::Text>();
+    t->text("开始游戏");
+    t->fontSize(40);
+    t->color(ui::Color::white());
+    t->alignment(ui::TextAnchor::MiddleCenter);
+    auto frame = Frame();
+    EXPECT_EQ(go->GetComponent<ui::RectTransform>(), nullptr);  // drawing added none
+    const ui::Rect r{100, 500, 300, 80};
+    EXPECT_GT(InkOf(*frame, r).count, 300);
+    EXPECT_EQ(InkOf(*frame, r, true).count, 0);
+}
+
 TEST_F(TextRendererTest, LineBreaksOverflowAndTruncation) {
     auto* t = MakeText(canvas, 100, 100, 400, 200, "第一行\n第二行\n第三行\n第四行\n第五行", 40);
     struct Case {
