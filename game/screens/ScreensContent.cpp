@@ -1,0 +1,192 @@
+#include "game/screens/ScreensContent.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/AdManager.h"
+#include "game/scenes/SpineContent.h"
+#include "game/screens/DeadEnd.h"
+#include "game/screens/EventDeadEnd.h"
+#include "game/screens/HintManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Texture2D.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+namespace {
+
+// The scene's own captions; the screen's components set the texts that change.
+constexpr const char* kDeadEndHeading = "死路";
+constexpr const char* kTitleCaption = "返回标题";
+constexpr const char* kRetryCaption = "重新挑战";
+constexpr const char* kPanelCloseCaption = "返回";
+
+const ui::Color kInk(0.93f, 0.89f, 0.80f, 1);
+const ui::Color kDarkInk(0.15f, 0.13f, 0.12f, 1);
+const ui::Color kButtonColor(0.55f, 0.18f, 0.16f, 1);
+
+ui::RectTransform* Place(engine::GameObject* go, engine::Vector2 center, engine::Vector2 size) {
+    auto* rt = ui::RectTransform::GetOrAdd(go);
+    rt->SetFixed({0, 0}, size);
+    rt->pivot({0.5f, 0.5f});
+    rt->anchoredPosition(center);
+    return rt;
+}
+
+ui::Text* AddText(engine::GameObject* parent, const char* name, const std::string& value, int size,
+                  ui::Color color, engine::Vector2 center, engine::Vector2 box) {
+    auto* go = engine::GameObject::Create(name, parent);
+    Place(go, center, box);
+    auto* text = go->AddComponent<ui::Text>();
+    text->text(value);
+    text->fontSize(size);
+    text->color(color);
+    text->alignment(ui::TextAnchor::MiddleCenter);
+    text->raycastTarget(false);
+    return text;
+}
+
+struct CaptionedButton {
+    ui::Button* button;
+    ui::Text* caption;
+};
+
+CaptionedButton AddButton(engine::GameObject* parent, const char* name, const char* caption,
+                          engine::Vector2 center, engine::Vector2 size = {360, 90}) {
+    auto* go = engine::GameObject::Create(name, parent);
+    Place(go, center, size);
+    auto* image = go->AddComponent<ui::Image>();
+    image->color(kButtonColor);
+    auto* button = go->AddComponent<ui::Button>();
+    button->targetGraphic = image;
+    auto* textObject = engine::GameObject::Create("Caption", go);
+    ui::RectTransform::GetOrAdd(textObject)->SetStretch();
+    auto* text = textObject->AddComponent<ui::Text>();
+    text->text(caption);
+    text->fontSize(36);
+    text->color(ui::Color::white());
+    text->alignment(ui::TextAnchor::MiddleCenter);
+    text->raycastTarget(false);
+    return {button, text};
+}
+
+engine::GameObject* AddCanvas(const char* name, int sortingOrder) {
+    auto* go = engine::GameObject::Create(name);
+    ui::RectTransform::GetOrAdd(go);
+    go->AddComponent<ui::Canvas>()->sortingOrder(sortingOrder);
+    return go;
+}
+
+// A plain picture of one colour: the scenes' pictures until drawn ones come with the art.
+std::shared_ptr<ui::Sprite> FlatSprite(const char* name, int w, int h, engine::Texture2D::Color32 c) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4));
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = c.r;
+        rgba[i + 1] = c.g;
+        rgba[i + 2] = c.b;
+        rgba[i + 3] = c.a;
+    }
+    auto texture = std::make_shared<engine::Texture2D>();
+    texture->SetPixels(w, h, std::move(rgba));
+    texture->name(name);
+    auto sprite = ui::Sprite::Create(texture);
+    sprite->name(name);
+    return sprite;
+}
+
+void BuildDeadEnd(engine::Scene&) {
+    engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
+    AddGameManager();
+    AddFader(0);
+    engine::GameObject::Create("AdManager")->AddComponent<AdManager>();
+
+    auto* canvas = AddCanvas("Canvas", 0);
+    auto* background = engine::GameObject::Create("Background", canvas);
+    ui::RectTransform::GetOrAdd(background)->SetStretch();
+    background->AddComponent<ui::Image>()->color(ui::Color(0.06f, 0.05f, 0.07f, 1));
+
+    ui::Text* heading =
+        AddText(canvas, "ChapterLabel", kDeadEndHeading, 56, kInk, {320, 220}, {600, 90});
+    ui::Text* message = AddText(canvas, "Message", "", 32, kInk, {320, 460}, {580, 320});
+
+    auto* dialogCanvas = AddCanvas(EventDeadEnd::kDialogCanvasName, kScreenDialogSortingOrder);
+    HintManager* viewer = AddHintViewer(dialogCanvas->transform());
+
+    CaptionedButton hint = AddButton(canvas, "HintButton", DeadEnd::kHintCaption, {320, 740});
+    CaptionedButton title = AddButton(canvas, "TitleButton", kTitleCaption, {320, 860});
+    CaptionedButton retry = AddButton(canvas, "RetryButton", kRetryCaption, {320, 980});
+
+    auto* screen = engine::GameObject::Create("DeadEnd", canvas);
+    auto* deadEnd = screen->AddComponent<DeadEnd>();
+    deadEnd->ChapterLabel = heading;
+    deadEnd->Message = message;
+    deadEnd->ButtonLabel = hint.caption;
+    deadEnd->ButtonHint = hint.button;
+    deadEnd->HintManager = viewer;
+    hint.button->gameObject()->SetActive(false);  // the screen shows it once it is set up
+
+    engine::Ref<EventDeadEnd> events(screen->AddComponent<EventDeadEnd>());
+    title.button->onClick.AddListener([events] {
+        if (events) events->OnTitleButton();
+    });
+    retry.button->onClick.AddListener([events] {
+        if (events) events->OnRetry();
+    });
+}
+
+}  // namespace
+
+HintManager* AddHintViewer(engine::Transform* dialogCanvas) {
+    auto* canvas = AddCanvas("HintCanvas", kHintPanelSortingOrder);
+    auto* viewer = canvas->AddComponent<HintManager>();
+
+    auto* panel = engine::GameObject::Create("HintPanel", canvas);
+    ui::RectTransform::GetOrAdd(panel)->SetStretch();
+    // Dims what lies below and keeps presses from reaching it.
+    panel->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.6f));
+    auto* window = engine::GameObject::Create("Window", panel);
+    Place(window, {320, 568}, {580, 760});
+    window->AddComponent<ui::Image>()->color(ui::Color(0.96f, 0.94f, 0.90f, 1));
+
+    auto* headingObject = engine::GameObject::Create("HintTitleImage", window);
+    Place(headingObject, {290, 60}, {400, 24});
+    auto* heading = headingObject->AddComponent<ui::Image>();
+    heading->sprite(FlatSprite("HintTitle", 400, 24, {200, 150, 60, 255}));
+    heading->raycastTarget(false);
+
+    viewer->HintPanel = panel;
+    viewer->HintTitleImage = heading;
+    viewer->SpriteAnswer = FlatSprite("AnswerTitle", 480, 24, {150, 40, 36, 255});
+    viewer->ChapterName = AddText(window, "ChapterName", "", 40, kDarkInk, {290, 130}, {540, 70});
+    viewer->Message = AddText(window, "Message", "", 32, kDarkInk, {290, 360}, {520, 360});
+    CaptionedButton next = AddButton(window, "ButtonHint", HintManager::kShowAnswerCaption,
+                                     {290, 600}, {300, 80});
+    viewer->ButtonHint = next.button;
+    viewer->ButtonLabel = next.caption;
+    engine::Ref<HintManager> viewerRef(viewer);
+    next.button->onClick.AddListener([viewerRef] {
+        if (viewerRef) viewerRef->OnHintButton();
+    });
+    CaptionedButton close = AddButton(window, "CloseButton", kPanelCloseCaption, {290, 700}, {300, 70});
+    engine::Ref<engine::GameObject> panelRef(panel);
+    close.button->onClick.AddListener([panelRef] {
+        if (panelRef) panelRef->SetActive(false);
+    });
+
+    viewer->_dialogCanvas = dialogCanvas;
+    viewer->HintButtonImages = {FlatSprite("HintButton0", 64, 64, {230, 200, 90, 255}),
+                                FlatSprite("HintButton1", 64, 64, {200, 80, 60, 255})};
+    panel->SetActive(false);
+    return viewer;
+}
+
+void RegisterScreensContent() { engine::SceneManager::RegisterScene(kDeadEndScene, BuildDeadEnd); }
+
+}  // namespace game

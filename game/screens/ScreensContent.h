@@ -1,0 +1,25 @@
+#pragma once
+// The screens of dead ends, hints and the museum, as the game registers them.
+//
+// RegisterScreensContent() registers the dead-end scene "deadend" (and the museum's scene); call
+// it once at start-up with the other scenes. AddHintViewer() gives another scene (the story) its
+// HintManager with the hint panel, its dialogs made under `dialogCanvas`.
+
+namespace engine {
+class Transform;
+}
+class HintManager;
+
+namespace game {
+
+inline constexpr const char* kDeadEndScene = "deadend";
+// Sorting orders: the hint panel above the screen, its dialogs above the panel, all below the
+// fader.
+inline constexpr int kHintPanelSortingOrder = 80;
+inline constexpr int kScreenDialogSortingOrder = 100;
+
+void RegisterScreensContent();
+
+HintManager* AddHintViewer(engine::Transform* dialogCanvas);
+
+}  // namespace game
