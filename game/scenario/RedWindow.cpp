@@ -1,0 +1,86 @@
+#include "game/scenario/RedWindow.h"
+
+#include "game/scenario/WaitForAnimation.h"
+#include "game/state/DataManager.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/scenario/MainGameView.h"
+#include "platform/scenario/SendMessageCommand.h"
+
+namespace {
+
+// PENDING(chart): ChartManager's chapter sets; use them from there once the chart lands.
+bool IsNormalChapter(std::int32_t n) { return n >= 0 && n <= 8; }
+bool IsFoxChapter(std::int32_t n) { return n >= 10 && n <= 15; }
+bool IsPieceChapter(std::int32_t n) { return n >= 24 && n <= 35; }
+
+}  // namespace
+
+void RedWindow::Answer(const scenario::SendMessageCommand& command) {
+    // An empty argument leaves what is armed: the script may repeat the command without a label.
+    if (!command.argument.empty()) AnswerLabel = command.argument;
+}
+
+void RedWindow::TapedAnswerWindow() {
+    engine::Debug::Log(kTapedLog);
+    const std::int32_t n = DataManager::ChapterNumber;
+    if (n == 0 && DataManager::NoDeadend) return;
+    if (IsPieceChapter(n)) return;
+    if ((IsNormalChapter(n) || IsFoxChapter(n)) && DataManager::IsChecked) return;
+    MessageWindowButton->SetActive(false);
+    animator->SetInteger(kAnswerParameter, kAnswerOpened);
+    animator->SetTrigger(kTapedTrigger);
+    CanvasPopupFilter->SetActive(true);
+}
+
+void RedWindow::OnYesButton() {
+    DataManager::IsChecked = true;
+    StartCoroutine(YesRoutine());
+}
+
+void RedWindow::OnNoButton() { StartCoroutine(NoRoutine()); }
+
+engine::Routine RedWindow::YesRoutine() {
+    animator->SetInteger(kAnswerParameter, kAnswerYes);
+    co_await engine::NextFrame();
+    co_await engine::Seconds(kYesSeconds);
+    CanvasPopupFilter->SetActive(false);
+    MessageWindowButton->SetActive(true);
+    AnswerJump();
+}
+
+engine::Routine RedWindow::NoRoutine() {
+    animator->SetInteger(kAnswerParameter, kAnswerNo);
+    co_await engine::NextFrame();
+    co_await WaitForAnimation(animator.Get(), 0);
+    CanvasPopupFilter->SetActive(false);
+    MessageWindowButton->SetActive(true);
+}
+
+void RedWindow::AnswerJump() {
+    if (AnswerLabel.empty()) {
+        engine::Debug::Log(kIncorrectLog);
+        return;
+    }
+    engine::Debug::Log(kCorrectLog);
+    std::string label = std::move(AnswerLabel);
+    AnswerLabel.clear();
+    MainGame->StartLabel(label);
+}
+
+void RedWindow::AnswerClear() { AnswerLabel.clear(); }
+
+void RedWindow::EnableAnswerWindow() { MessageWindowButton->SetActive(true); }
+
+void RedWindow::DisableAnswerWindow() { MessageWindowButton->SetActive(false); }
+
+engine::Routine RedWindow::WaitAnimetionEnd() {
+    CanvasPopupFilter->SetActive(false);
+    Popup->SetActive(false);
+    MessageWindowButton->SetActive(true);
+    animator->Play(hashYes);
+    co_await engine::NextFrame();
+    co_await WaitForAnimation(animator.Get(), 0);
+    Popup->SetActive(false);
+    AnswerJump();
+}
