@@ -22,11 +22,6 @@
 namespace game {
 namespace {
 
-// The scene's own captions; the screen's components set the texts that change.
-constexpr const char* kDeadEndHeading = "死路";
-constexpr const char* kTitleCaption = "返回标题";
-constexpr const char* kRetryCaption = "重新挑战";
-constexpr const char* kPanelCloseCaption = "返回";
 
 const ui::Color kInk(0.93f, 0.89f, 0.80f, 1);
 const ui::Color kDarkInk(0.15f, 0.13f, 0.12f, 1);
@@ -120,8 +115,8 @@ void BuildDeadEnd(engine::Scene&) {
     HintManager* viewer = AddHintViewer(dialogCanvas->transform());
 
     CaptionedButton hint = AddButton(canvas, "HintButton", DeadEnd::kHintCaption, {320, 740});
-    CaptionedButton title = AddButton(canvas, "TitleButton", kTitleCaption, {320, 860});
-    CaptionedButton retry = AddButton(canvas, "RetryButton", kRetryCaption, {320, 980});
+    CaptionedButton title = AddButton(canvas, "TitleButton", kDeadEndTitleCaption, {320, 860});
+    CaptionedButton retry = AddButton(canvas, "RetryButton", kDeadEndRetryCaption, {320, 980});
 
     auto* screen = engine::GameObject::Create("DeadEnd", canvas);
     auto* deadEnd = screen->AddComponent<DeadEnd>();
@@ -174,7 +169,7 @@ HintManager* AddHintViewer(engine::Transform* dialogCanvas) {
     next.button->onClick.AddListener([viewerRef] {
         if (viewerRef) viewerRef->OnHintButton();
     });
-    CaptionedButton close = AddButton(window, "CloseButton", kPanelCloseCaption, {290, 700}, {300, 70});
+    CaptionedButton close = AddButton(window, "CloseButton", kHintPanelCloseCaption, {290, 700}, {300, 70});
     engine::Ref<engine::GameObject> panelRef(panel);
     close.button->onClick.AddListener([panelRef] {
         if (panelRef) panelRef->SetActive(false);

@@ -13,6 +13,11 @@ class HintManager;
 namespace game {
 
 inline constexpr const char* kDeadEndScene = "deadend";
+// The scenes' own captions; the screens' components set the texts that change.
+inline constexpr const char* kDeadEndHeading = "死路";
+inline constexpr const char* kDeadEndTitleCaption = "返回标题";
+inline constexpr const char* kDeadEndRetryCaption = "重新挑战";
+inline constexpr const char* kHintPanelCloseCaption = "返回";
 // Sorting orders: the hint panel above the screen, its dialogs above the panel, all below the
 // fader.
 inline constexpr int kHintPanelSortingOrder = 80;
