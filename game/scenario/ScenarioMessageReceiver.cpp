@@ -8,6 +8,10 @@
 
 #include "ads/GameAdManager.h"
 #include "analytics/FirebaseManager.h"
+#include "game/scenario/ChapterStart.h"
+#include "game/scenario/HintIcon.h"
+#include "game/scenario/LocationName.h"
+#include "game/scenario/RedWindow.h"
 #include "game/scenario/ScenarioEngineLink.h"
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/Dialog.h"
@@ -138,19 +142,19 @@ void ScenarioMessageReceiver::OnDoCommand(scenario::SendMessageCommand& command)
     const std::string& arg = command.argument;
     if (name == "DebugLog") {
         engine::Debug::Log(arg);
-    } else if (name == "RedWindow" || name == "NormalWindow") {
-        // The answer window accepts both and does nothing with them.
+    } else if (name == "RedWindow") {
+        RedWindowComponent->ChangeRedWindow();
+    } else if (name == "NormalWindow") {
+        RedWindowComponent->ChangeNormalWindow();
     } else if (name == "Answer") {
-        // PENDING(answer window): RedWindowComponent->Answer(command).
-        LogPending("the answer window; Answer " + arg);
+        RedWindowComponent->Answer(command);
     } else if (name == "ChapterStart") {
         std::int32_t n = ParseNumber(arg);
         StartCoroutine(ChapterStartRoutine(n));
     } else if (name == "LocationName") {
-        // PENDING(scenario widgets): LocationNameComponent->Change(arg).
-        LogPending("the place name; LocationName " + arg);
+        LocationNameComponent->Change(arg);
     } else if (name == "HideLocation") {
-        LogPending("the place name; HideLocation");
+        LocationNameComponent->Hide();
     } else if (name == "ChangeScene") {
         ChangeSceneComponent->ChangeSceneName(arg);
     } else if (name == "DeadEnd") {
@@ -160,7 +164,7 @@ void ScenarioMessageReceiver::OnDoCommand(scenario::SendMessageCommand& command)
     } else if (name == "TutorialCompleted") {
         TutorialCompleted();
     } else if (name == "HintIcon") {
-        HintIcon(arg);
+        SwitchHintIcon(arg);
     } else if (name == "Chapter") {
         DataManager::ChapterNumber = ParseNumber(arg);
     } else if (name == "NoDeadend") {
@@ -190,11 +194,9 @@ engine::Routine ScenarioMessageReceiver::ChapterStartRoutine(std::int32_t chapte
         FirebaseManager::StartChapter(row->ChapterNumber, row->ChapterTitle);
     }
     IsWaitChapterStart = true;
-    // PENDING(scenario widgets): with the chapter banner, open the title view here unless the
-    // loading view is up, and co_await ChapterStartComponent->Show(DataManager::ChapterNumber).
-    // The banner is what closes the title view again, so without it the view stays as it is.
-    LogPending("the chapter banner; ChapterStart " + std::to_string(chapterNumber));
-    co_await engine::NextFrame();
+    // The banner shows over the title view; the banner component closes it again.
+    if (!engine->IsLoadingViewActive()) engine->OpenTitle();
+    co_await ChapterStartComponent->Show(DataManager::ChapterNumber);
     IsWaitChapterStart = false;
 }
 
@@ -238,21 +240,25 @@ void ScenarioMessageReceiver::DeadEnd(std::int32_t n) {
 
 void ScenarioMessageReceiver::NoDeadend(const std::string& argument) {
     std::string value = Lower(argument);
+    // The icon on this object, not HintIconComponent: the scene puts one here for this command.
     if (value == "true") {
-        // PENDING(scenario widgets): GetComponent<HintIcon>()->Hide().
+        engine::Ref<::HintIcon>(GetComponent<::HintIcon>())->Hide();
         DataManager::NoDeadend = true;
     } else if (value == "false") {
-        // PENDING(scenario widgets): GetComponent<HintIcon>()->Show().
+        engine::Ref<::HintIcon>(GetComponent<::HintIcon>())->Show();
         DataManager::NoDeadend = false;
     } else {
         engine::Debug::Log(kNoDeadendError);
     }
 }
 
-void ScenarioMessageReceiver::HintIcon(const std::string& argument) {
+void ScenarioMessageReceiver::SwitchHintIcon(const std::string& argument) {
     std::string value = Lower(argument);
-    // PENDING(scenario widgets): HintIconComponent->Show() / Hide().
-    if (value == "true" || value == "false") LogPending("the hint icon; HintIcon " + value);
+    if (value == "true") {
+        HintIconComponent->Show();
+    } else if (value == "false") {
+        HintIconComponent->Hide();
+    }
 }
 
 void ScenarioMessageReceiver::OnEndScenario() {

@@ -12,6 +12,10 @@
 #include "platform/scenario/SendMessageReceiver.h"
 
 class ChangeScene;
+class ChapterStart;
+class HintIcon;
+class LocationName;
+class RedWindow;
 class ScenarioEngineLink;
 
 class ScenarioMessageReceiver : public engine::Component, public scenario::SendMessageReceiver {
@@ -28,9 +32,11 @@ public:
     // Set in the scene. The engine's loader and its title and loading views are reached through
     // the link as well.
     engine::Ref<ScenarioEngineLink> engine;
+    engine::Ref<RedWindow> RedWindowComponent;
+    engine::Ref<ChapterStart> ChapterStartComponent;
+    engine::Ref<LocationName> LocationNameComponent;
+    engine::Ref<HintIcon> HintIconComponent;
     engine::Ref<ChangeScene> ChangeSceneComponent;
-    // The answer window, the chapter banner, the place name and the hint icon join here as
-    // their components land; until then their commands are logged and the script goes on.
 
     bool IsWaitChapterStart = false;
 
@@ -54,7 +60,7 @@ private:
     void TutorialCompleted();
     void DeadEnd(std::int32_t chapterNumber);
     void NoDeadend(const std::string& argument);
-    void HintIcon(const std::string& argument);
+    void SwitchHintIcon(const std::string& argument);
 
     std::int32_t _endedChapterNumber = 0;
     bool _isDeadEnded = false;

@@ -1,7 +1,12 @@
 #include "game/scenario/StoryScene.h"
 
+#include "game/scenario/ChapterStart.h"
+#include "game/scenario/HintIcon.h"
+#include "game/scenario/LocationName.h"
 #include "game/scenario/PlatformScenarioLink.h"
+#include "game/scenario/RedWindow.h"
 #include "game/scenario/ScenarioMessageReceiver.h"
+#include "game/scenario/StoryWidgets.h"
 #include "game/scenes/CallScenario.h"
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/ChangeTitleScene.h"
@@ -86,6 +91,11 @@ void StoryScene::Build(engine::Scene&) {
     auto* receiver = receiverObject->AddComponent<ScenarioMessageReceiver>();
     receiver->engine = link;
     receiver->ChangeSceneComponent = changer;
+    StoryWidgets widgets = StoryWidgets::Build(views, receiverObject);
+    receiver->RedWindowComponent = widgets.redWindow;
+    receiver->ChapterStartComponent = widgets.chapterStart;
+    receiver->LocationNameComponent = widgets.locationName;
+    receiver->HintIconComponent = widgets.hintIcon;
 
     AddTitleButton(dialogCanvas);
 

@@ -8,6 +8,9 @@
 
 #include "FakeScenarioLink.h"
 #include "ads/GameAdManager.h"
+#include "game/scenario/ChapterStart.h"
+#include "game/scenario/HintIcon.h"
+#include "game/scenario/RedWindow.h"
 #include "game/scenario/ScenarioMessageReceiver.h"
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/Dialog.h"
@@ -19,13 +22,16 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Find.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Prefabs.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/firebase/FakeAnalyticsClient.h"
 #include "platform/firebase/FirebaseAnalytics.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +45,21 @@ fs::path SourceDir() {
 }
 
 bool Loaded(const char* scene) { return SceneManager::GetSceneByName(scene) != nullptr; }
+
+constexpr float kBannerSeconds = 0.5f;
+
+// A banner whose one state plays for kBannerSeconds.
+engine::GameObject* BuildBanner(engine::Transform* parent) {
+    auto* go = engine::GameObject::Create("Banner", parent);
+    auto controller = std::make_shared<ui::AnimatorController>();
+    controller->AddLayer("Base Layer").AddState("Show", kBannerSeconds);
+    go->AddComponent<ui::Animator>()->runtimeAnimatorController(controller);
+    return go;
+}
+
+ui::Image* MakeIcon(const char* name) {
+    return engine::GameObject::Create(name)->AddComponent<ui::Image>();
+}
 
 // The story scene as far as the receiver sees it: progress, a fader, the dialog canvas and the
 // receiver's object with its engine link and scene changer. The title, the chart and the
@@ -58,6 +79,7 @@ protected:
         previousClient = firebase::FirebaseAnalytics::SetClient(analytics);
         Dialog::UnloadTemplate();
         game::RegisterSpineContent();
+        engine::Prefabs::Register("smr-banner", BuildBanner);
         SceneManager::RegisterScene("smr-story", [](engine::Scene&) {
             engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
             game::AddGameManager();
@@ -70,6 +92,18 @@ protected:
             auto* receiver = go->AddComponent<ScenarioMessageReceiver>();
             receiver->engine = link;
             receiver->ChangeSceneComponent = go->AddComponent<ChangeScene>();
+            // The story's widgets: the answer window, a banner for chapter 5 only, the hint
+            // icon of the hint command and the one on the receiver's object.
+            receiver->RedWindowComponent =
+                engine::GameObject::Create("RedWindow")->AddComponent<RedWindow>();
+            auto* banners = engine::GameObject::Create("Banners")->AddComponent<ChapterStart>();
+            banners->CanvasObject = canvas;
+            banners->BannerTemplates = {"", "", "", "", "", "smr-banner"};
+            receiver->ChapterStartComponent = banners;
+            auto* icon = engine::GameObject::Create("HintIcon")->AddComponent<HintIcon>();
+            icon->icon = MakeIcon("HintIconImage");
+            receiver->HintIconComponent = icon;
+            go->AddComponent<HintIcon>()->icon = MakeIcon("OwnIconImage");
         });
         for (const char* marker : {"title", "chart_New", "deadend", "smr-next"}) {
             SceneManager::RegisterScene(marker, [](engine::Scene&) { game::AddFader(0); });
@@ -217,13 +251,46 @@ TEST_F(ScenarioMessageReceiverTest, ChapterStartRecordsTheChapterAndHoldsTheScri
     DataManager::IsChecked = true;
     scenario::SendMessageCommand command = Send("ChapterStart", "5");
     EXPECT_TRUE(command.isWait);
+    EXPECT_TRUE(link->titleOpen) << "the banner shows over the title view";
     EXPECT_FALSE(DataManager::IsChecked);
     EXPECT_EQ(DataManager::ChapterNumber, 5);
     EXPECT_EQ(Events("level_start"),
               std::vector<nlohmann::json>{Level(5, Row(GameManager::Storage(), 5).ChapterTitle)});
-    runtime->Step();
-    receiver->OnWait(command);
+
+    int frames = 0;
+    while (command.isWait && frames < 120) {
+        runtime->Step();
+        receiver->OnWait(command);
+        ++frames;
+    }
     EXPECT_FALSE(command.isWait);
+    EXPECT_GE(frames, static_cast<int>(kBannerSeconds * 60))
+        << "held until the banner has played once";
+    EXPECT_LE(frames, static_cast<int>(kBannerSeconds * 60) + 3);
+}
+
+TEST_F(ScenarioMessageReceiverTest, ChapterStartLeavesTheTitleViewAloneWhileLoading) {
+    link->loadingView = true;
+    Send("ChapterStart", "5");
+    EXPECT_FALSE(link->titleOpen);
+}
+
+TEST_F(ScenarioMessageReceiverTest, AnswerArmsTheWindowAndAnEmptyOneKeepsTheLabel) {
+    Send("Answer", "3正解");
+    Send("Answer", "");
+    EXPECT_EQ(receiver->RedWindowComponent->AnswerLabel, "3正解");
+}
+
+TEST_F(ScenarioMessageReceiverTest, HintIconCommandShowsOrDimsTheIconInAnyCase) {
+    HintIcon& icon = *receiver->HintIconComponent;
+    Send("HintIcon", "TRUE");
+    EXPECT_EQ(icon.icon->color().a, icon.ShowColor.a);
+    EXPECT_TRUE(icon.icon->raycastTarget());
+    Send("HintIcon", "maybe");
+    EXPECT_TRUE(icon.icon->raycastTarget()) << "other words change nothing";
+    Send("HintIcon", "False");
+    EXPECT_EQ(icon.icon->color().a, icon.HideColor.a);
+    EXPECT_FALSE(icon.icon->raycastTarget());
 }
 
 TEST_F(ScenarioMessageReceiverTest, ChapterNumbersThatAreNotIntegersStopTheCommand) {
@@ -279,8 +346,16 @@ TEST_F(ScenarioMessageReceiverTest, EndListenerIsRemovedWhileDisabled) {
 
 TEST_F(ScenarioMessageReceiverTest, SwitchesReadTrueAndFalseInAnyCase) {
     engine::LogCapture log;
+    HintIcon& own = *receiver->GetComponent<HintIcon>();
+    own.Hide();
+    receiver->HintIconComponent->Hide();
+    Send("NoDeadend", "false");
+    EXPECT_TRUE(own.icon->raycastTarget()) << "the icon on the receiver's own object is shown";
+    EXPECT_FALSE(receiver->HintIconComponent->icon->raycastTarget()) << "not the hint command's";
+    log.Clear();
     Send("NoDeadend", "TRUE");
     EXPECT_TRUE(DataManager::NoDeadend);
+    EXPECT_FALSE(own.icon->raycastTarget());
     Send("NoDeadend", "maybe");
     EXPECT_TRUE(DataManager::NoDeadend);
     EXPECT_EQ(log.Texts(engine::LogLevel::Info),
