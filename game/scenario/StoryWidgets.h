@@ -15,7 +15,7 @@ namespace engine {
 class GameObject;
 }
 namespace scenario {
-struct ScenarioUi;
+class ScenarioUi;
 }
 namespace ui {
 class AnimatorController;
