@@ -1,0 +1,281 @@
+#include "game/chart/ChartScene.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/chart/ChartManager.h"
+#include "game/chart/EventChart.h"
+#include "game/scenes/CloseScene.h"
+#include "game/scenes/FadeManager.h"
+#include "game/scenes/GameManager.h"
+#include "game/scenes/SpineContent.h"
+#include "platform/engine/AudioClip.h"
+#include "platform/engine/Find.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/ui/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
+#include "platform/ui/VerticalLayoutGroup.h"
+
+namespace {
+
+constexpr float kWidth = 640;
+constexpr float kNodeHeight = 84;
+constexpr float kHeaderHeight = 96;
+constexpr float kContentsTop = 220;
+constexpr float kContentsBottom = 96;  // from the bottom edge, room for the footer
+
+const ui::Color kInk(0.93f, 0.89f, 0.80f, 1);
+const ui::Color kMuted(0.55f, 0.55f, 0.60f, 1);
+const ui::Color kPanel(0.06f, 0.07f, 0.10f, 1);
+const ui::Color kNodeColor(0.14f, 0.15f, 0.20f, 1);
+const ui::Color kAccent(0.55f, 0.18f, 0.16f, 1);
+
+const char* const kNumerals[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八"};
+
+ui::RectTransform* PlaceAt(engine::GameObject* go, engine::Vector2 center, engine::Vector2 size) {
+    auto* rt = ui::RectTransform::GetOrAdd(go);
+    rt->SetFixed({0, 0}, size);
+    rt->pivot({0.5f, 0.5f});
+    rt->anchoredPosition(center);
+    return rt;
+}
+
+ui::Text* AddText(engine::GameObject* parent, const char* name, const std::string& value, int size, ui::Color color,
+                  ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter) {
+    auto* go = engine::GameObject::Create(name, parent);
+    ui::RectTransform::GetOrAdd(go)->SetStretch();
+    auto* text = go->AddComponent<ui::Text>();
+    text->text(value);
+    text->fontSize(size);
+    text->color(color);
+    text->alignment(alignment);
+    text->raycastTarget(false);
+    return text;
+}
+
+ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* caption, engine::Vector2 center,
+                      engine::Vector2 size) {
+    auto* go = engine::GameObject::Create(name, parent);
+    PlaceAt(go, center, size);
+    auto* image = go->AddComponent<ui::Image>();
+    image->color(kAccent);
+    auto* button = go->AddComponent<ui::Button>();
+    button->targetGraphic = image;
+    AddText(go, "Caption", caption, 30, ui::Color::white());
+    return button;
+}
+
+// A short tick, so the tab switch has a sound without a shipped file.
+std::shared_ptr<engine::AudioClip> TabTick() {
+    constexpr std::uint32_t rate = 22050;
+    constexpr std::uint32_t samples = rate / 25;
+    std::string bytes;
+    auto put = [&bytes](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    bytes += "RIFF";
+    put(36 + samples * 2, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(rate, 4);
+    put(rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    bytes += "data";
+    put(samples * 2, 4);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double v = std::sin(2 * 3.14159265358979 * 1200 * t) * std::exp(-t * 90) * 9000;
+        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(v)), 2);
+    }
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = "TabChange";
+    clip->path = "TabChange.wav";
+    clip->bytes = std::make_shared<const std::string>(std::move(bytes));
+    return clip;
+}
+
+// A scroll area below the tabs with a vertical stack as its content.
+engine::GameObject* AddContents(engine::GameObject* parent, const char* name, engine::GameObject*& content) {
+    auto* area = engine::GameObject::Create(name, parent);
+    ui::RectTransform::GetOrAdd(area)->SetStretch(20, kContentsTop, 20, kContentsBottom);
+    auto* scroll = area->AddComponent<ui::ScrollRect>();
+    scroll->horizontal(false);
+
+    content = engine::GameObject::Create("Content", area);
+    auto* rt = ui::RectTransform::GetOrAdd(content);
+    rt->anchorMin({0, 0});
+    rt->anchorMax({1, 0});
+    rt->pivot({0, 0});
+    rt->sizeDelta({0, 0});
+    auto* layout = content->AddComponent<ui::VerticalLayoutGroup>();
+    layout->spacing(8);
+    layout->childForceExpandHeight(false);
+    content->AddComponent<ui::ContentSizeFitter>()->verticalFit(ui::FitMode::PreferredSize);
+    scroll->content(rt);
+    return area;
+}
+
+EventChart* AddNode(engine::GameObject* content, int chapter) {
+    auto* go = engine::GameObject::Create("Chapter" + std::to_string(chapter), content);
+    ui::RectTransform::GetOrAdd(go);
+    go->AddComponent<ui::LayoutElement>()->preferredHeight(kNodeHeight);
+    auto* image = go->AddComponent<ui::Image>();
+    image->color(kNodeColor);
+    auto* button = go->AddComponent<ui::Button>();
+    button->targetGraphic = image;
+    auto* node = go->AddComponent<EventChart>();
+    node->_button = button;
+
+    const bool main = chapter <= 8;
+    const bool piece = ChartManager::Contains(ChartManager::PieceChapters, chapter);
+    ui::Text* title = AddText(go, "Title", EventChart::kHiddenTitle, 30, ChartManager::TitleColor, ui::TextAnchor::MiddleLeft);
+    ui::RectTransform::GetOrAdd(title->gameObject())->SetStretch(main ? 96 : 24, piece ? 6 : 0, main ? 170 : 24, piece ? 34 : 0);
+    node->_txtTitle = title;
+    if (main) {
+        auto* picture = engine::GameObject::Create("Character", go);
+        ui::RectTransform::GetOrAdd(picture)->SetStretch(14, 10, 562, 10);
+        auto* portrait = picture->AddComponent<ui::Image>();
+        portrait->color(ui::Color::black());
+        portrait->raycastTarget(false);
+        node->_imgCharacter = portrait;
+        ui::Text* clear = AddText(go, "Clear", ChartScene::kClearMark, 24, ChartManager::TitleColor);
+        ui::RectTransform::GetOrAdd(clear->gameObject())->SetStretch(440, 0, 90, 0);
+        node->_txtClear = clear;
+        ui::Text* deadEnd = AddText(go, "DeadEnd", ChartScene::kDeadEndMark, 24, ChartManager::TitleColor);
+        ui::RectTransform::GetOrAdd(deadEnd->gameObject())->SetStretch(520, 0, 10, 0);
+        node->_txtDeadEnd = deadEnd;
+    }
+    if (piece) {
+        ui::Text* condition = AddText(go, "Condition", ChartScene::ConditionText(chapter), 20, kMuted, ui::TextAnchor::MiddleLeft);
+        ui::RectTransform::GetOrAdd(condition->gameObject())->SetStretch(24, 50, 24, 4);
+        node->_txtCondition = condition;
+    }
+    return node;
+}
+
+void AddHeader(engine::GameObject* content, const char* name, const char* condition, ui::Text*& title, ui::Text*& text) {
+    auto* go = engine::GameObject::Create(name, content);
+    ui::RectTransform::GetOrAdd(go);
+    go->AddComponent<ui::LayoutElement>()->preferredHeight(kHeaderHeight);
+    title = AddText(go, "Title", ChartManager::kHiddenHeader, 36, ChartManager::TitleColor);
+    ui::RectTransform::GetOrAdd(title->gameObject())->SetStretch(0, 4, 0, 40);
+    text = AddText(go, "Condition", condition, 22, kMuted);
+    ui::RectTransform::GetOrAdd(text->gameObject())->SetStretch(0, 58, 0, 4);
+}
+
+ui::Toggle* AddTab(engine::GameObject* parent, const char* name, const char* caption, float x, ui::ToggleGroup* group) {
+    auto* go = engine::GameObject::Create(name, parent);
+    PlaceAt(go, {x, 140}, {196, 64});
+    auto* image = go->AddComponent<ui::Image>();
+    image->color(kNodeColor);
+    auto* toggle = go->AddComponent<ui::Toggle>();
+    toggle->targetGraphic = image;
+    auto* mark = engine::GameObject::Create("Selected", go);
+    ui::RectTransform::GetOrAdd(mark)->SetStretch();
+    auto* markImage = mark->AddComponent<ui::Image>();
+    markImage->color(kAccent);
+    markImage->raycastTarget(false);
+    toggle->graphic(markImage);
+    AddText(go, "Caption", caption, 30, ui::Color::white());
+    toggle->group(group);
+    return toggle;
+}
+
+}  // namespace
+
+std::string ChartScene::ConditionText(int chapter) {
+    const PieceReleaseCondition* condition = ChartManager::FindReleaseCondition(chapter);
+    if (!condition) return {};
+    if (condition->IsClearCondition()) return "条件：完成本篇全部章节";
+    const int n = condition->DeadEndChapterNumber;
+    const std::string name = n >= 1 && n <= 8 ? std::string("第") + kNumerals[n] + "章" : std::to_string(n);
+    return "条件：到达" + name + "的死路";
+}
+
+void ChartScene::Build(engine::Scene&) {
+    // Over the title the chart uses the title's record and fader; alone it brings its own.
+    if (!engine::FindObjectOfType<GameManager>()) game::AddGameManager();
+    if (!engine::FindObjectOfType<FadeManager>()) game::AddFader(0);
+
+    auto* root = engine::GameObject::Create("ChartCanvas");
+    ui::RectTransform::GetOrAdd(root);
+    root->AddComponent<ui::Canvas>()->sortingOrder(kSortingOrder);
+    auto* background = engine::GameObject::Create("Background", root);
+    ui::RectTransform::GetOrAdd(background)->SetStretch();
+    // Catches every press, so nothing reaches the title below.
+    background->AddComponent<ui::Image>()->color(kPanel);
+
+    auto* heading = AddText(root, "Heading", kHeading, 40, kInk);
+    PlaceAt(heading->gameObject(), {kWidth / 2, 56}, {300, 64});
+    auto* close = AddButton(root, "CloseButton", kCloseCaption, {560, 56}, {120, 64});
+    auto* closer = close->gameObject()->AddComponent<CloseScene>();
+    closer->_sceneName = kSceneName;
+    engine::Ref<CloseScene> closerRef(closer);
+    close->onClick.AddListener([closerRef] {
+        if (closerRef) closerRef->OnCloseScene();
+    });
+
+    auto* tabs = engine::GameObject::Create("Tabs", root);
+    ui::RectTransform::GetOrAdd(tabs)->SetStretch();
+    auto* group = tabs->AddComponent<ui::ToggleGroup>();
+    ui::Toggle* mainTab = AddTab(tabs, "MainTab", kMainTabCaption, 110, group);
+    ui::Toggle* pieceTab = AddTab(tabs, "PieceTab", kPieceTabCaption, 320, group);
+    ui::Toggle* specialTab = AddTab(tabs, "SpecialTab", kSpecialTabCaption, 530, group);
+    mainTab->SetIsOnWithoutNotify(true);
+
+    auto* achievement = AddText(root, "Achievement", "", 26, kInk, ui::TextAnchor::MiddleRight);
+    PlaceAt(achievement->gameObject(), {kWidth / 2, 196}, {600, 36});
+    auto* footer = AddText(root, "Footer", "", 26, kInk);
+    ui::RectTransform::GetOrAdd(footer->gameObject())->SetStretch(20, 1136 - kContentsBottom + 16, 20, 24);
+
+    auto* chart = root->AddComponent<ChartManager>();
+    auto* audio = root->AddComponent<ui::AudioSource>();
+    chart->_audioSource = audio;
+    chart->_tabChangeClip = TabTick();
+    chart->_canvas = root->transform();
+    chart->_toggleList = {mainTab, pieceTab, specialTab};
+    chart->_txtFooter = footer;
+    chart->_txtAchievement = achievement;
+
+    // Node order follows the chapter table: main arc, fox-god and labyrinth arcs, fragment arc.
+    engine::GameObject* content = nullptr;
+    engine::GameObject* mainArea = AddContents(root, "MainContents", content);
+    for (int n : ChartManager::NormalChapters) chart->MainChapter.emplace_back(AddNode(content, n));
+
+    engine::GameObject* pieceArea = AddContents(root, "PieceContents", content);
+    engine::GameObject* pieceContent = content;
+
+    engine::GameObject* specialArea = AddContents(root, "SpecialContents", content);
+    ui::Text* title = nullptr;
+    ui::Text* condition = nullptr;
+    AddHeader(content, "FoxHeader", kFoxCondition, title, condition);
+    chart->_txtSPHeader1Title = title;
+    chart->_txtSPHeader1Condition = condition;
+    for (int n : ChartManager::FoxChapters) chart->SpecialChapter.emplace_back(AddNode(content, n));
+    AddHeader(content, "LabyrinthHeader", kLabyrinthCondition, title, condition);
+    chart->_txtSPHeader2Title = title;
+    chart->_txtSPHeader2Condition = condition;
+    for (int n : ChartManager::LabyrinthChapters) chart->SpecialChapter.emplace_back(AddNode(content, n));
+
+    for (int n : ChartManager::PieceChapters) chart->PiceChapter.emplace_back(AddNode(pieceContent, n));
+    chart->_contentsList = {mainArea, pieceArea, specialArea};
+    pieceArea->SetActive(false);
+    specialArea->SetActive(false);
+}
+
+void ChartScene::Register() { engine::SceneManager::RegisterScene(kSceneName, Build); }
