@@ -1,5 +1,9 @@
 #include "game/scenario/RedWindow.h"
 
+#include <algorithm>
+#include <array>
+
+#include "game/chart/ChartManager.h"
 #include "game/scenario/WaitForAnimation.h"
 #include "game/state/DataManager.h"
 #include "platform/engine/Debug.h"
@@ -9,10 +13,10 @@
 
 namespace {
 
-// PENDING(chart): ChartManager's chapter sets; use them from there once the chart lands.
-bool IsNormalChapter(std::int32_t n) { return n >= 0 && n <= 8; }
-bool IsFoxChapter(std::int32_t n) { return n >= 10 && n <= 15; }
-bool IsPieceChapter(std::int32_t n) { return n >= 24 && n <= 35; }
+template <std::size_t N>
+bool In(const std::array<std::int32_t, N>& chapters, std::int32_t n) {
+    return std::find(chapters.begin(), chapters.end(), n) != chapters.end();
+}
 
 }  // namespace
 
@@ -25,8 +29,8 @@ void RedWindow::TapedAnswerWindow() {
     engine::Debug::Log(kTapedLog);
     const std::int32_t n = DataManager::ChapterNumber;
     if (n == 0 && DataManager::NoDeadend) return;
-    if (IsPieceChapter(n)) return;
-    if ((IsNormalChapter(n) || IsFoxChapter(n)) && DataManager::IsChecked) return;
+    if (In(ChartManager::PieceChapters, n)) return;
+    if ((In(ChartManager::NormalChapters, n) || In(ChartManager::FoxChapters, n)) && DataManager::IsChecked) return;
     MessageWindowButton->SetActive(false);
     animator->SetInteger(kAnswerParameter, kAnswerOpened);
     animator->SetTrigger(kTapedTrigger);
