@@ -26,18 +26,22 @@ Progress* FindRow(Storage& storage, std::int32_t chapter) {
 }
 
 bool NoneUnfinished(const Storage& storage, std::int32_t first, std::int32_t last) {
-    return std::none_of(storage.ProgressDataList.begin(), storage.ProgressDataList.end(), [&](const Progress& p) {
-        return p.ChapterNumber >= first && p.ChapterNumber <= last && !p.IsCompleted;
-    });
+    return std::none_of(
+        storage.ProgressDataList.begin(), storage.ProgressDataList.end(), [&](const Progress& p) {
+            return p.ChapterNumber >= first && p.ChapterNumber <= last && !p.IsCompleted;
+        });
 }
 
 // A dialog under `parent`; each action runs on its button's click (the dialog closes itself).
 void Ask(engine::Transform* parent, const std::string& message, std::optional<std::string> yes,
-         std::optional<std::string> no, std::function<void()> onYes, std::function<void()> onNo = {}) {
-    Dialog::ShowAsObservable(parent, message, std::move(yes), std::move(no)).Subscribe([onYes, onNo](Dialog* d) {
-        if (onYes) d->OnClickYesAsObservable().Subscribe([onYes](rx::Unit) { onYes(); }).AddTo(d);
-        if (onNo) d->OnClickNoAsObservable().Subscribe([onNo](rx::Unit) { onNo(); }).AddTo(d);
-    });
+         std::optional<std::string> no, std::function<void()> onYes,
+         std::function<void()> onNo = {}) {
+    Dialog::ShowAsObservable(parent, message, std::move(yes), std::move(no))
+        .Subscribe([onYes, onNo](Dialog* d) {
+            if (onYes)
+                d->OnClickYesAsObservable().Subscribe([onYes](rx::Unit) { onYes(); }).AddTo(d);
+            if (onNo) d->OnClickNoAsObservable().Subscribe([onNo](rx::Unit) { onNo(); }).AddTo(d);
+        });
 }
 
 std::string Count(std::int32_t value) { return std::to_string(value); }
@@ -56,9 +60,13 @@ bool ChartManager::IsNormalCleared(const ::Storage& storage) {
                         [](const Progress& p) { return p.ChapterNumber <= 8 && !p.IsCompleted; });
 }
 
-bool ChartManager::IsPieceCleared(const ::Storage& storage) { return NoneUnfinished(storage, 24, 35); }
+bool ChartManager::IsPieceCleared(const ::Storage& storage) {
+    return NoneUnfinished(storage, 24, 35);
+}
 
-bool ChartManager::IsFoxCleared(const ::Storage& storage) { return NoneUnfinished(storage, 10, 15); }
+bool ChartManager::IsFoxCleared(const ::Storage& storage) {
+    return NoneUnfinished(storage, 10, 15);
+}
 
 const PieceReleaseCondition* ChartManager::FindReleaseCondition(std::int32_t chapter) {
     for (const auto& condition : PieceReleaseConditions) {
@@ -68,7 +76,8 @@ const PieceReleaseCondition* ChartManager::FindReleaseCondition(std::int32_t cha
 }
 
 // A clear condition names chapter 0, so chapter 0's dead end releases it as well.
-bool ChartManager::IsConditionMet(const PieceReleaseCondition& condition, const ::Storage& storage) {
+bool ChartManager::IsConditionMet(const PieceReleaseCondition& condition,
+                                  const ::Storage& storage) {
     for (const auto& row : storage.ProgressDataList) {
         if (row.ChapterNumber == condition.DeadEndChapterNumber) {
             if (row.IsDeadEnd) return true;
@@ -86,7 +95,8 @@ ChartManager::Achievement ChartManager::TabAchievement(int tab, const ::Storage&
             a.total += 1 + (row.DeadEndMessage.empty() ? 0 : 1);
             a.done += (row.IsCompleted ? 1 : 0) + (row.IsDeadEnd ? 1 : 0);
         } else if ((tab == kPieceTab && Contains(PieceChapters, n)) ||
-                   (tab == kSpecialTab && (Contains(FoxChapters, n) || Contains(LabyrinthChapters, n)))) {
+                   (tab == kSpecialTab &&
+                    (Contains(FoxChapters, n) || Contains(LabyrinthChapters, n)))) {
             a.total += 1;
             a.done += row.IsCompleted ? 1 : 0;
         }
@@ -96,7 +106,9 @@ ChartManager::Achievement ChartManager::TabAchievement(int tab, const ::Storage&
 
 std::string ChartManager::AchievementText(const Achievement& achievement) {
     // A tab with nothing to earn reads 0 per cent rather than a quotient of zeros.
-    const float ratio = achievement.total > 0 ? static_cast<float>(achievement.done) / static_cast<float>(achievement.total) : 0.0f;
+    const float ratio = achievement.total > 0 ? static_cast<float>(achievement.done) /
+                                                    static_cast<float>(achievement.total)
+                                              : 0.0f;
     const auto percent = static_cast<long long>(std::round(static_cast<double>(ratio) * 100.0));
     return Format(kAchievement, {std::to_string(percent) + "%"});
 }
@@ -104,7 +116,8 @@ std::string ChartManager::AchievementText(const Achievement& achievement) {
 std::string ChartManager::Format(std::string pattern, const std::vector<std::string>& values) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         const std::string slot = "{" + std::to_string(i) + "}";
-        for (auto at = pattern.find(slot); at != std::string::npos; at = pattern.find(slot, at + values[i].size())) {
+        for (auto at = pattern.find(slot); at != std::string::npos;
+             at = pattern.find(slot, at + values[i].size())) {
             pattern.replace(at, slot.size(), values[i]);
         }
     }
@@ -180,7 +193,8 @@ void ChartManager::LoadContents() {
 
     // Nodes are bound by position: the scene places each chapter's node where its row is.
     std::vector<engine::Ref<EventChart>> nodes;
-    for (const auto* list : {&MainChapter, &SpecialChapter, &PiceChapter}) nodes.insert(nodes.end(), list->begin(), list->end());
+    for (const auto* list : {&MainChapter, &SpecialChapter, &PiceChapter})
+        nodes.insert(nodes.end(), list->begin(), list->end());
     engine::Ref<ChartManager> self(this);
     for (std::size_t k = 0; k < nodes.size(); ++k) {
         if (!nodes[k]) continue;
@@ -215,7 +229,8 @@ void ChartManager::UnlockedChapterSelected(const Progress& data) {
     const bool normal = Contains(NormalChapters, n);
     const bool fox = Contains(FoxChapters, n);
     const Hint* hint = nullptr;
-    if ((normal || fox) && static_cast<std::size_t>(n) < storage.HintDataList.size()) hint = &storage.HintDataList[n];
+    if ((normal || fox) && static_cast<std::size_t>(n) < storage.HintDataList.size())
+        hint = &storage.HintDataList[n];
 
     engine::Ref<ChartManager> self(this);
     Action start;
@@ -224,7 +239,8 @@ void ChartManager::UnlockedChapterSelected(const Progress& data) {
         if (normal) {
             label = Format(kCorrectRouteLabel, {std::to_string(n)});
         } else {
-            const auto at = std::find(FoxChapters.begin(), FoxChapters.end(), n) - FoxChapters.begin();
+            const auto at =
+                std::find(FoxChapters.begin(), FoxChapters.end(), n) - FoxChapters.begin();
             label = Format(kFoxCorrectRouteLabel, {std::to_string(at + 1)});
         }
         start = [self, data, label] {
@@ -255,16 +271,19 @@ void ChartManager::LockedChapterSelected(const Progress& data, Progress* row) {
     const PieceReleaseCondition* condition = FindReleaseCondition(data.ChapterNumber);
     if (!condition) {
         // Only a chapter completed while locked gets here; it has no way to be unlocked.
-        engine::Debug::Log("[ChartManager] chapter " + std::to_string(data.ChapterNumber) + " is locked and has no release condition");
+        engine::Debug::Log("[ChartManager] chapter " + std::to_string(data.ChapterNumber) +
+                           " is locked and has no release condition");
         return;
     }
     ::Storage& storage = GameManager::Storage();
     const std::int32_t counter = storage.PieceUnlockCount;
-    if (IsConditionMet(*condition, storage) && Contains(PieceChapters, data.ChapterNumber) && counter > 0 && row) {
+    if (IsConditionMet(*condition, storage) && Contains(PieceChapters, data.ChapterNumber) &&
+        counter > 0 && row) {
         const std::int32_t n = data.ChapterNumber;
         const std::string label = data.Label;
-        Ask(_canvas.Get(), Format(kUnlockQuestion, {Count(counter), Count(GameManager::RewardUnlockMaxCount)}), kYes, kNo,
-            [n, label] {
+        Ask(_canvas.Get(),
+            Format(kUnlockQuestion, {Count(counter), Count(GameManager::RewardUnlockMaxCount)}),
+            kYes, kNo, [n, label] {
                 ::Storage& s = GameManager::Storage();
                 if (Progress* r = FindRow(s, n)) r->IsUnlock = true;
                 s.PieceUnlockCount -= 1;
@@ -342,13 +361,18 @@ void ChartManager::PlayVideo(Action success) {
 
 // Owned by the chart: when a story start unloads the chart first, the flag stays cleared.
 void ChartManager::StartInterstitialTimer() {
-    rx::Timer(kInterstitialPause).Subscribe([](std::int64_t) { SetCanShowInterstital(true); }).AddTo(this);
+    rx::Timer(kInterstitialPause)
+        .Subscribe([](std::int64_t) { SetCanShowInterstital(true); })
+        .AddTo(this);
 }
 
-void ChartManager::ShowVideoNotReady() { Ask(_canvas.Get(), kVideoNotReady, kOk, std::nullopt, {}); }
+void ChartManager::ShowVideoNotReady() {
+    Ask(_canvas.Get(), kVideoNotReady, kOk, std::nullopt, {});
+}
 
 void ChartManager::StartStory(const std::string& label) {
-    if (GameManager* manager = GameManager::Instance()) manager->CallScenario(CallScenario::Mode::StartLabel, label);
+    if (GameManager* manager = GameManager::Instance())
+        manager->CallScenario(CallScenario::Mode::StartLabel, label);
 }
 
 void ChartManager::SetCanShowInterstital(bool value) {

@@ -39,9 +39,20 @@ public:
     static constexpr std::array<std::int32_t, 9> NormalChapters{0, 1, 2, 3, 4, 5, 6, 7, 8};
     static constexpr std::array<std::int32_t, 6> FoxChapters{10, 11, 12, 13, 14, 15};
     static constexpr std::array<std::int32_t, 4> LabyrinthChapters{16, 17, 18, 19};
-    static constexpr std::array<std::int32_t, 12> PieceChapters{24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
-    static constexpr std::array<PieceReleaseCondition, 12> PieceReleaseConditions{{
-        {24, 1}, {25, 1}, {26, 2}, {27, 3}, {28, 4}, {29, 5}, {30, 6}, {31, 7}, {32, 0}, {33, 0}, {34, 0}, {35, 0}}};
+    static constexpr std::array<std::int32_t, 12> PieceChapters{24, 25, 26, 27, 28, 29,
+                                                                30, 31, 32, 33, 34, 35};
+    static constexpr std::array<PieceReleaseCondition, 12> PieceReleaseConditions{{{24, 1},
+                                                                                   {25, 1},
+                                                                                   {26, 2},
+                                                                                   {27, 3},
+                                                                                   {28, 4},
+                                                                                   {29, 5},
+                                                                                   {30, 6},
+                                                                                   {31, 7},
+                                                                                   {32, 0},
+                                                                                   {33, 0},
+                                                                                   {34, 0},
+                                                                                   {35, 0}}};
     // Locked titles and marks not yet earned.
     static constexpr ui::Color TitleColor{0.8018868f, 0.03404235f, 0.03404235f, 1.0f};
 
@@ -61,7 +72,8 @@ public:
     static constexpr const char* kFoxHeader = "狐神";
     static constexpr const char* kLabyrinthHeader = "Orvani迷宫";
     static constexpr const char* kStopRunningChapter = "要停止现在的章节，\n开始阅读这一章节吗？";
-    static constexpr const char* kCorrectRouteOffer = "收看视频可从正确路线\n开始阅读。要收看视频吗？";
+    static constexpr const char* kCorrectRouteOffer =
+        "收看视频可从正确路线\n开始阅读。要收看视频吗？";
     static constexpr const char* kDeadEndOffer = "收看视频可从死路开始阅读。\n要收看视频吗？";
     static constexpr const char* kFromTheBeginning = "要从头开始本章节吗？";
     static constexpr const char* kVideoNotReady = "广告正在准备，\n请再试一次。";
@@ -100,7 +112,8 @@ public:
 
     static bool Contains(std::span<const std::int32_t> set, std::int32_t chapter);
 
-    // No row numbered 8 or less is unfinished (the record of the scene's GameManager, or `storage`).
+    // No row numbered 8 or less is unfinished (the record of the scene's GameManager, or
+    // `storage`).
     static bool IsNormalCleared();
     static bool IsNormalCleared(const ::Storage& storage);
     // No row numbered 24 to 35 is unfinished.
@@ -110,7 +123,8 @@ public:
 
     // The first release row of `chapter`, or none.
     static const PieceReleaseCondition* FindReleaseCondition(std::int32_t chapter);
-    // The named dead end has been reached, or the row is a clear condition and the main arc is cleared.
+    // The named dead end has been reached, or the row is a clear condition and the main arc is
+    // cleared.
     static bool IsConditionMet(const PieceReleaseCondition& condition, const ::Storage& storage);
 
     // Points earned and possible on a tab: a main-arc chapter with a dead end is worth two.

@@ -52,8 +52,8 @@ ui::RectTransform* PlaceAt(engine::GameObject* go, engine::Vector2 center, engin
     return rt;
 }
 
-ui::Text* AddText(engine::GameObject* parent, const char* name, const std::string& value, int size, ui::Color color,
-                  ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter) {
+ui::Text* AddText(engine::GameObject* parent, const char* name, const std::string& value, int size,
+                  ui::Color color, ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter) {
     auto* go = engine::GameObject::Create(name, parent);
     ui::RectTransform::GetOrAdd(go)->SetStretch();
     auto* text = go->AddComponent<ui::Text>();
@@ -65,8 +65,8 @@ ui::Text* AddText(engine::GameObject* parent, const char* name, const std::strin
     return text;
 }
 
-ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* caption, engine::Vector2 center,
-                      engine::Vector2 size) {
+ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* caption,
+                      engine::Vector2 center, engine::Vector2 size) {
     auto* go = engine::GameObject::Create(name, parent);
     PlaceAt(go, center, size);
     auto* image = go->AddComponent<ui::Image>();
@@ -110,7 +110,8 @@ std::shared_ptr<engine::AudioClip> TabTick() {
 }
 
 // A scroll area below the tabs with a vertical stack as its content.
-engine::GameObject* AddContents(engine::GameObject* parent, const char* name, engine::GameObject*& content) {
+engine::GameObject* AddContents(engine::GameObject* parent, const char* name,
+                                engine::GameObject*& content) {
     auto* area = engine::GameObject::Create(name, parent);
     ui::RectTransform::GetOrAdd(area)->SetStretch(20, kContentsTop, 20, kContentsBottom);
     auto* scroll = area->AddComponent<ui::ScrollRect>();
@@ -143,8 +144,10 @@ EventChart* AddNode(engine::GameObject* content, int chapter) {
 
     const bool main = chapter <= 8;
     const bool piece = ChartManager::Contains(ChartManager::PieceChapters, chapter);
-    ui::Text* title = AddText(go, "Title", EventChart::kHiddenTitle, 30, ChartManager::TitleColor, ui::TextAnchor::MiddleLeft);
-    ui::RectTransform::GetOrAdd(title->gameObject())->SetStretch(main ? 96 : 24, piece ? 6 : 0, main ? 170 : 24, piece ? 34 : 0);
+    ui::Text* title = AddText(go, "Title", EventChart::kHiddenTitle, 30, ChartManager::TitleColor,
+                              ui::TextAnchor::MiddleLeft);
+    ui::RectTransform::GetOrAdd(title->gameObject())
+        ->SetStretch(main ? 96 : 24, piece ? 6 : 0, main ? 170 : 24, piece ? 34 : 0);
     node->_txtTitle = title;
     if (main) {
         auto* picture = engine::GameObject::Create("Character", go);
@@ -153,22 +156,26 @@ EventChart* AddNode(engine::GameObject* content, int chapter) {
         portrait->color(ui::Color::black());
         portrait->raycastTarget(false);
         node->_imgCharacter = portrait;
-        ui::Text* clear = AddText(go, "Clear", ChartScene::kClearMark, 24, ChartManager::TitleColor);
+        ui::Text* clear =
+            AddText(go, "Clear", ChartScene::kClearMark, 24, ChartManager::TitleColor);
         ui::RectTransform::GetOrAdd(clear->gameObject())->SetStretch(440, 0, 90, 0);
         node->_txtClear = clear;
-        ui::Text* deadEnd = AddText(go, "DeadEnd", ChartScene::kDeadEndMark, 24, ChartManager::TitleColor);
+        ui::Text* deadEnd =
+            AddText(go, "DeadEnd", ChartScene::kDeadEndMark, 24, ChartManager::TitleColor);
         ui::RectTransform::GetOrAdd(deadEnd->gameObject())->SetStretch(520, 0, 10, 0);
         node->_txtDeadEnd = deadEnd;
     }
     if (piece) {
-        ui::Text* condition = AddText(go, "Condition", ChartScene::ConditionText(chapter), 20, kMuted, ui::TextAnchor::MiddleLeft);
+        ui::Text* condition = AddText(go, "Condition", ChartScene::ConditionText(chapter), 20,
+                                      kMuted, ui::TextAnchor::MiddleLeft);
         ui::RectTransform::GetOrAdd(condition->gameObject())->SetStretch(24, 50, 24, 4);
         node->_txtCondition = condition;
     }
     return node;
 }
 
-void AddHeader(engine::GameObject* content, const char* name, const char* condition, ui::Text*& title, ui::Text*& text) {
+void AddHeader(engine::GameObject* content, const char* name, const char* condition,
+               ui::Text*& title, ui::Text*& text) {
     auto* go = engine::GameObject::Create(name, content);
     ui::RectTransform::GetOrAdd(go);
     go->AddComponent<ui::LayoutElement>()->preferredHeight(kHeaderHeight);
@@ -178,7 +185,8 @@ void AddHeader(engine::GameObject* content, const char* name, const char* condit
     ui::RectTransform::GetOrAdd(text->gameObject())->SetStretch(0, 58, 0, 4);
 }
 
-ui::Toggle* AddTab(engine::GameObject* parent, const char* name, const char* caption, float x, ui::ToggleGroup* group) {
+ui::Toggle* AddTab(engine::GameObject* parent, const char* name, const char* caption, float x,
+                   ui::ToggleGroup* group) {
     auto* go = engine::GameObject::Create(name, parent);
     PlaceAt(go, {x, 140}, {196, 64});
     auto* image = go->AddComponent<ui::Image>();
@@ -203,7 +211,8 @@ std::string ChartScene::ConditionText(int chapter) {
     if (!condition) return {};
     if (condition->IsClearCondition()) return "条件：完成本篇全部章节";
     const int n = condition->DeadEndChapterNumber;
-    const std::string name = n >= 1 && n <= 8 ? std::string("第") + kNumerals[n] + "章" : std::to_string(n);
+    const std::string name =
+        n >= 1 && n <= 8 ? std::string("第") + kNumerals[n] + "章" : std::to_string(n);
     return "条件：到达" + name + "的死路";
 }
 
@@ -241,7 +250,8 @@ void ChartScene::Build(engine::Scene&) {
     auto* achievement = AddText(root, "Achievement", "", 26, kInk, ui::TextAnchor::MiddleRight);
     PlaceAt(achievement->gameObject(), {kWidth / 2, 196}, {600, 36});
     auto* footer = AddText(root, "Footer", "", 26, kInk);
-    ui::RectTransform::GetOrAdd(footer->gameObject())->SetStretch(20, 1136 - kContentsBottom + 16, 20, 24);
+    ui::RectTransform::GetOrAdd(footer->gameObject())
+        ->SetStretch(20, 1136 - kContentsBottom + 16, 20, 24);
 
     auto* chart = root->AddComponent<ChartManager>();
     auto* audio = root->AddComponent<ui::AudioSource>();
@@ -270,9 +280,11 @@ void ChartScene::Build(engine::Scene&) {
     AddHeader(content, "LabyrinthHeader", kLabyrinthCondition, title, condition);
     chart->_txtSPHeader2Title = title;
     chart->_txtSPHeader2Condition = condition;
-    for (int n : ChartManager::LabyrinthChapters) chart->SpecialChapter.emplace_back(AddNode(content, n));
+    for (int n : ChartManager::LabyrinthChapters)
+        chart->SpecialChapter.emplace_back(AddNode(content, n));
 
-    for (int n : ChartManager::PieceChapters) chart->PiceChapter.emplace_back(AddNode(pieceContent, n));
+    for (int n : ChartManager::PieceChapters)
+        chart->PiceChapter.emplace_back(AddNode(pieceContent, n));
     chart->_contentsList = {mainArea, pieceArea, specialArea};
     pieceArea->SetActive(false);
     specialArea->SetActive(false);

@@ -18,7 +18,8 @@ protected:
         EXPECT_EQ(DataManager::CallLabel, label);
         runtime->RunFrames(60);
         EXPECT_TRUE(StoryLoaded());
-        EXPECT_EQ(engine::SceneManager::GetSceneByName(ChartScene::kSceneName), nullptr) << "the chart goes";
+        EXPECT_EQ(engine::SceneManager::GetSceneByName(ChartScene::kSceneName), nullptr)
+            << "the chart goes";
     }
     void ExpectNothingStarted() {
         runtime->RunFrames(60);
@@ -104,14 +105,16 @@ struct OfferCase {
 TEST_F(ChapterSelectionTest, TheStartActionFollowsTheRowAndItsHint) {
     const OfferCase cases[] = {
         {"never finished, no dead end", 3, false, false, 2, nullptr, "3开始"},
-        {"dead end reached, answer revealed", 3, false, true, 2, ChartManager::kCorrectRouteOffer, "3正解"},
+        {"dead end reached, answer revealed", 3, false, true, 2, ChartManager::kCorrectRouteOffer,
+         "3正解"},
         {"dead end reached, hint only", 3, false, true, 1, nullptr, "3开始"},
         {"dead end reached, nothing revealed", 3, false, true, 0, nullptr, "3开始"},
         {"completed and dead end reached", 3, true, true, 2, nullptr, "3开始"},
         {"completed, no dead-end message", 8, true, false, 0, nullptr, "8开始"},
-        {"fox-god chapter 12, answer revealed", 12, false, true, 2, ChartManager::kCorrectRouteOffer,
-         "*特別編3正解ルート"},
-        {"fox-god chapter completed: no dead-end offer outside the main arc", 12, true, false, 0, nullptr, "12开始"},
+        {"fox-god chapter 12, answer revealed", 12, false, true, 2,
+         ChartManager::kCorrectRouteOffer, "*特別編3正解ルート"},
+        {"fox-god chapter completed: no dead-end offer outside the main arc", 12, true, false, 0,
+         nullptr, "12开始"},
         {"labyrinth chapter has no hint row", 17, false, true, 2, nullptr, "17开始"},
     };
     for (const auto& c : cases) {

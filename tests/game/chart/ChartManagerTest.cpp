@@ -29,7 +29,8 @@ TEST_F(ChartSceneTest, NewRecordHidesBothSpecialArcsAndShowsTheMainTab) {
     EXPECT_TRUE(chart->_contentsList[0]->activeSelf());
     EXPECT_FALSE(chart->_contentsList[1]->activeSelf());
     EXPECT_FALSE(chart->_contentsList[2]->activeSelf());
-    EXPECT_FALSE(chart->_toggleList[0]->interactable()) << "the tab showing cannot be pressed again";
+    EXPECT_FALSE(chart->_toggleList[0]->interactable())
+        << "the tab showing cannot be pressed again";
     EXPECT_TRUE(chart->_toggleList[1]->interactable());
 }
 
@@ -50,7 +51,8 @@ TEST_F(ChartSceneTest, ClearingTheMainArcOpensTheFoxGodArcOnceAndSavesIt) {
     engine::SceneManager::LoadScene(ChartScene::kSceneName);
     runtime->RunFrames(3);
     EXPECT_FALSE(log.Contains("\"ProgressDataList\"")) << "a save logs the record";
-    EXPECT_EQ(engine::FindObjectOfType<ChartManager>()->_txtSPHeader1Title->text(), ChartManager::kFoxHeader);
+    EXPECT_EQ(engine::FindObjectOfType<ChartManager>()->_txtSPHeader1Title->text(),
+              ChartManager::kFoxHeader);
 }
 
 TEST_F(ChartSceneTest, ClearingMainFragmentAndFoxGodArcsOpensTheLabyrinth) {
@@ -98,8 +100,10 @@ TEST_F(ChartSceneTest, SwitchingTabsPlaysTheSoundAndShowsOnlyThatTab) {
         chart->_toggleList[c.tab]->isOn(true);
         EXPECT_EQ(backend->played().size(), 1u) << "tab " << c.tab;
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(chart->_contentsList[k]->activeSelf(), k == c.tab) << "tab " << c.tab << ", area " << k;
-            EXPECT_EQ(chart->_toggleList[k]->interactable(), k != c.tab) << "tab " << c.tab << ", toggle " << k;
+            EXPECT_EQ(chart->_contentsList[k]->activeSelf(), k == c.tab)
+                << "tab " << c.tab << ", area " << k;
+            EXPECT_EQ(chart->_toggleList[k]->interactable(), k != c.tab)
+                << "tab " << c.tab << ", toggle " << k;
         }
         EXPECT_EQ(chart->_txtFooter->text(), c.footer);
         EXPECT_EQ(chart->_txtAchievement->text(), c.rate);

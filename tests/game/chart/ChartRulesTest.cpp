@@ -64,11 +64,14 @@ TEST(ChartRulesTest, FragmentChaptersAreReleasedByTheirDeadEndOrByClearingTheMai
     const std::vector<ReleaseCase> cases = {
         {"24 locked on a new record", 24, [](Storage&) {}, false},
         {"24 by chapter 1's dead end", 24, [](Storage& s) { Row(s, 1).IsDeadEnd = true; }, true},
-        {"25 by chapter 1's dead end too", 25, [](Storage& s) { Row(s, 1).IsDeadEnd = true; }, true},
-        {"26 not by chapter 1's dead end", 26, [](Storage& s) { Row(s, 1).IsDeadEnd = true; }, false},
+        {"25 by chapter 1's dead end too", 25, [](Storage& s) { Row(s, 1).IsDeadEnd = true; },
+         true},
+        {"26 not by chapter 1's dead end", 26, [](Storage& s) { Row(s, 1).IsDeadEnd = true; },
+         false},
         {"26 by chapter 2's dead end", 26, [](Storage& s) { Row(s, 2).IsDeadEnd = true; }, true},
         {"31 by chapter 7's dead end", 31, [](Storage& s) { Row(s, 7).IsDeadEnd = true; }, true},
-        {"31 not by completing chapter 7", 31, [](Storage& s) { Row(s, 7).IsCompleted = true; }, false},
+        {"31 not by completing chapter 7", 31, [](Storage& s) { Row(s, 7).IsCompleted = true; },
+         false},
         {"32 by clearing the main arc", 32, [](Storage& s) { CompleteRange(s, 0, 8); }, true},
         {"35 not while chapter 8 is open", 35, [](Storage& s) { CompleteRange(s, 0, 7); }, false},
         // A clear condition names chapter 0, so its dead end releases the chapter as well.
@@ -86,8 +89,10 @@ TEST(ChartRulesTest, FragmentChaptersAreReleasedByTheirDeadEndOrByClearingTheMai
 }
 
 TEST(ChartRulesTest, OnlyFragmentChaptersHaveReleaseRows) {
-    for (int chapter : {0, 8, 10, 16, 19, 23, 36}) EXPECT_EQ(ChartManager::FindReleaseCondition(chapter), nullptr) << chapter;
-    for (int chapter : ChartManager::PieceChapters) EXPECT_NE(ChartManager::FindReleaseCondition(chapter), nullptr) << chapter;
+    for (int chapter : {0, 8, 10, 16, 19, 23, 36})
+        EXPECT_EQ(ChartManager::FindReleaseCondition(chapter), nullptr) << chapter;
+    for (int chapter : ChartManager::PieceChapters)
+        EXPECT_NE(ChartManager::FindReleaseCondition(chapter), nullptr) << chapter;
 }
 
 struct RateCase {
@@ -142,7 +147,10 @@ TEST(ChartRulesTest, CompletionRatePerTab) {
          },
          1, 8, "完成率:13%"},
         {"a tab with no rows", ChartManager::kPieceTab,
-         [](Storage& s) { std::erase_if(s.ProgressDataList, [](const Progress& p) { return p.ChapterNumber >= 24; }); },
+         [](Storage& s) {
+             std::erase_if(s.ProgressDataList,
+                           [](const Progress& p) { return p.ChapterNumber >= 24; });
+         },
          0, 0, "完成率:0%"},
     };
     for (const auto& c : cases) {

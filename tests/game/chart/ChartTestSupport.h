@@ -80,7 +80,8 @@ class ChartSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         data = fs::path(::testing::TempDir()) /
-               ("chart-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("chart-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(data);
         fs::create_directories(data);
         analytics = std::make_shared<firebase::FakeAnalyticsClient>();
@@ -88,7 +89,8 @@ protected:
         Dialog::UnloadTemplate();
         game::RegisterSpineContent();
         ChartScene::Register();
-        engine::SceneManager::RegisterScene(GameSettings::GameSceneName, [](engine::Scene&) { game::AddFader(0); });
+        engine::SceneManager::RegisterScene(GameSettings::GameSceneName,
+                                            [](engine::Scene&) { game::AddFader(0); });
         engine::RuntimeOptions options;
         options.dataDir = data;
         runtime = std::make_unique<engine::Runtime>(options);
@@ -117,7 +119,9 @@ protected:
         runtime->RunFrames(2);
     }
 
-    static Storage Saved() { return Storage::FromJson(engine::PlayerPrefs::GetString(GameManager::kStorageKey)); }
+    static Storage Saved() {
+        return Storage::FromJson(engine::PlayerPrefs::GetString(GameManager::kStorageKey));
+    }
 
     EventChart* Node(int chapter) const {
         for (auto* node : engine::FindObjectsOfType<EventChart>(true)) {
@@ -167,13 +171,16 @@ protected:
 
     // A rewarded video that fills or not; counts its calls.
     void FakeVideo(bool fills) {
-        chart->_showVideo = [this, fills](ChartManager::Action success, ChartManager::Action failure) {
+        chart->_showVideo = [this, fills](ChartManager::Action success,
+                                          ChartManager::Action failure) {
             ++videos;
             fills ? success() : failure();
         };
     }
 
-    bool StoryLoaded() const { return engine::SceneManager::GetSceneByName(GameSettings::GameSceneName) != nullptr; }
+    bool StoryLoaded() const {
+        return engine::SceneManager::GetSceneByName(GameSettings::GameSceneName) != nullptr;
+    }
 
     fs::path data;
     ShippedAssets assets;

@@ -33,7 +33,9 @@ struct NodeCase {
 class EventChartTest : public ChartSceneTest {
 protected:
     void ShowTabOf(int chapter) {
-        const int tab = chapter <= 8 ? ChartManager::kMainTab : chapter >= 24 ? ChartManager::kPieceTab : ChartManager::kSpecialTab;
+        const int tab = chapter <= 8    ? ChartManager::kMainTab
+                        : chapter >= 24 ? ChartManager::kPieceTab
+                                        : ChartManager::kSpecialTab;
         chart->_toggleList[tab]->isOn(true);
         runtime->Step();
     }
@@ -44,12 +46,22 @@ TEST_F(EventChartTest, NodesDrawTheirRows) {
     const NodeCase cases[] = {
         {"locked, never played", 3, [](Progress&) {}, false, false, kRed, kRed, kBlack},
         {"unlocked", 3, [](Progress& p) { p.IsUnlock = true; }, true, true, kRed, kRed, kWhite},
-        {"completed", 3, [](Progress& p) { p.IsUnlock = p.IsCompleted = true; }, true, true, kWhite, kRed, kWhite},
-        {"dead end reached", 3, [](Progress& p) { p.IsUnlock = p.IsDeadEnd = true; }, true, true, kRed, kWhite, kWhite},
-        {"completed while locked", 3, [](Progress& p) { p.IsCompleted = true; }, true, true, kWhite, kRed, kBlack},
+        {"completed", 3, [](Progress& p) { p.IsUnlock = p.IsCompleted = true; }, true, true, kWhite,
+         kRed, kWhite},
+        {"dead end reached", 3, [](Progress& p) { p.IsUnlock = p.IsDeadEnd = true; }, true, true,
+         kRed, kWhite, kWhite},
+        {"completed while locked", 3, [](Progress& p) { p.IsCompleted = true; }, true, true, kWhite,
+         kRed, kBlack},
         {"locked fragment chapter takes presses", 26, [](Progress&) {}, false, true, {}, {}, {}},
         {"locked fox-god chapter", 12, [](Progress&) {}, false, false, {}, {}, {}},
-        {"unlocked labyrinth chapter", 17, [](Progress& p) { p.IsUnlock = true; }, true, true, {}, {}, {}},
+        {"unlocked labyrinth chapter",
+         17,
+         [](Progress& p) { p.IsUnlock = true; },
+         true,
+         true,
+         {},
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         // A node starts drawing when its tab first shows.
@@ -59,7 +71,9 @@ TEST_F(EventChartTest, NodesDrawTheirRows) {
         Progress row = Row(GameManager::Storage(), c.chapter);
         c.change(row);
         node->ChapterData.SetValueAndForceNotify(row);
-        EXPECT_EQ(node->_txtTitle->text(), c.titleShown ? row.ChapterTitle : EventChart::kHiddenTitle) << c.name;
+        EXPECT_EQ(node->_txtTitle->text(),
+                  c.titleShown ? row.ChapterTitle : EventChart::kHiddenTitle)
+            << c.name;
         EXPECT_EQ(node->_txtTitle->color(), c.titleShown ? kWhite : kRed) << c.name;
         EXPECT_EQ(node->_button->interactable(), c.interactable) << c.name;
         if (c.clear) {
