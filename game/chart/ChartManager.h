@@ -41,18 +41,11 @@ public:
     static constexpr std::array<std::int32_t, 4> LabyrinthChapters{16, 17, 18, 19};
     static constexpr std::array<std::int32_t, 12> PieceChapters{24, 25, 26, 27, 28, 29,
                                                                 30, 31, 32, 33, 34, 35};
-    static constexpr std::array<PieceReleaseCondition, 12> PieceReleaseConditions{{{24, 1},
-                                                                                   {25, 1},
-                                                                                   {26, 2},
-                                                                                   {27, 3},
-                                                                                   {28, 4},
-                                                                                   {29, 5},
-                                                                                   {30, 6},
-                                                                                   {31, 7},
-                                                                                   {32, 0},
-                                                                                   {33, 0},
-                                                                                   {34, 0},
-                                                                                   {35, 0}}};
+    // clang-format off
+    static constexpr std::array<PieceReleaseCondition, 12> PieceReleaseConditions{{
+        {24, 1}, {25, 1}, {26, 2}, {27, 3}, {28, 4}, {29, 5},
+        {30, 6}, {31, 7}, {32, 0}, {33, 0}, {34, 0}, {35, 0}}};
+    // clang-format on
     // Locked titles and marks not yet earned.
     static constexpr ui::Color TitleColor{0.8018868f, 0.03404235f, 0.03404235f, 1.0f};
 
