@@ -42,7 +42,7 @@ std::string WithAddress(const char* format, const std::string& url) {
 // Laid out in the pictures' own units (BaseWidth wide) inside a window that is scaled down to
 // the design area, so an 800-wide picture fills the window's width on any canvas.
 
-const ui::Color kWindowColor(0.11f, 0.10f, 0.13f, 0.97f);
+const ui::Color kWindowColor(0.11f, 0.10f, 0.13f, 1);
 const ui::Color kInk(0.96f, 0.93f, 0.86f, 1);
 const ui::Color kAccent(0.55f, 0.18f, 0.16f, 1);
 
@@ -89,15 +89,15 @@ engine::GameObject* BuildPanel(engine::Transform* parent, bool landscape) {
     ui::RectTransform::GetOrAdd(root);
     root->AddComponent<ui::Canvas>()->sortingOrder(SimpleWebview::kSortingOrder);
 
-    // Dims the game and keeps presses from reaching it while the panel is up.
-    auto* dim = engine::GameObject::Create("Dim", root);
-    ui::RectTransform::GetOrAdd(dim)->SetStretch();
-    dim->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.6f));
-
     auto* canvas = engine::GameObject::Create("WebviewCanvas", root);
     ui::RectTransform::GetOrAdd(canvas)->SetStretch();
     canvas->AddComponent<ui::CanvasGroup>();
     canvas->AddComponent<ui::Animator>()->runtimeAnimatorController(AppearController(scale));
+
+    // Dims the game, fading in with the window, and keeps presses from reaching the game.
+    auto* dim = engine::GameObject::Create("Dim", canvas);
+    ui::RectTransform::GetOrAdd(dim)->SetStretch();
+    dim->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.6f));
 
     auto* window = engine::GameObject::Create("WebViewPanel", canvas);
     auto* windowRect = ui::RectTransform::GetOrAdd(window);
