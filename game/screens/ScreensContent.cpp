@@ -9,6 +9,15 @@
 #include "game/screens/DeadEnd.h"
 #include "game/screens/EventDeadEnd.h"
 #include "game/screens/HintManager.h"
+#include "game/screens/MuseumManager.h"
+#include "game/screens/MuseumPanel.h"
+#include "game/screens/MuseumRow.h"
+#include "game/scenes/CloseScene.h"
+#include "platform/engine/Prefabs.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Texture2D.h"
@@ -136,6 +145,94 @@ void BuildDeadEnd(engine::Scene&) {
     });
 }
 
+
+// One line of the museum's list.
+engine::GameObject* BuildMuseumRow(engine::Transform* parent) {
+    auto* go = engine::GameObject::Create("MuseumRow", parent);
+    ui::RectTransform::GetOrAdd(go)->sizeDelta({560, 96});
+    go->AddComponent<ui::LayoutElement>()->preferredHeight(96);
+    auto* background = go->AddComponent<ui::Image>();
+    auto* button = go->AddComponent<ui::Button>();
+    button->targetGraphic = background;
+    auto* textObject = engine::GameObject::Create("Title", go);
+    ui::RectTransform::GetOrAdd(textObject)->SetStretch();
+    auto* title = textObject->AddComponent<ui::Text>();
+    title->fontSize(34);
+    title->color(kDarkInk);
+    title->alignment(ui::TextAnchor::MiddleCenter);
+    title->raycastTarget(false);
+    auto* row = go->AddComponent<MuseumRow>();
+    row->_btnContents = button;
+    row->_textTitle = title;
+    row->_imageBackgound = background;
+    return go;
+}
+
+void BuildMuseum(engine::Scene&) {
+    // Opened over the title, whose progress owner and fader it then uses; these two stand aside
+    // then and serve only a museum opened on its own.
+    engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
+    AddGameManager();
+
+    auto* canvas = AddCanvas("MuseumCanvas", kMuseumSortingOrder);
+    auto* background = engine::GameObject::Create("Background", canvas);
+    ui::RectTransform::GetOrAdd(background)->SetStretch();
+    background->AddComponent<ui::Image>()->color(ui::Color(0.10f, 0.09f, 0.12f, 1));
+    AddText(canvas, "Heading", kMuseumHeading, 48, kInk, {320, 90}, {600, 80});
+    ui::Text* footer = AddText(canvas, "Footer", "", 28, kInk, {320, 1000}, {600, 50});
+
+    auto* view = engine::GameObject::Create("Scroll", canvas);
+    Place(view, {320, 540}, {580, 800});
+    view->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.2f));
+    auto* scroll = view->AddComponent<ui::ScrollRect>();
+    scroll->horizontal(false);
+    auto* content = engine::GameObject::Create("Content", view);
+    auto* contentRect = ui::RectTransform::GetOrAdd(content);
+    contentRect->SetFixed({0, 0}, {580, 0});
+    auto* layout = content->AddComponent<ui::VerticalLayoutGroup>();
+    layout->spacing(12);
+    layout->padding({10, 10, 10, 10});
+    layout->childForceExpandHeight(false);
+    content->AddComponent<ui::ContentSizeFitter>()->verticalFit(ui::FitMode::PreferredSize);
+    scroll->content(contentRect);
+
+    CaptionedButton back = AddButton(canvas, "BackButton", kMuseumBackCaption, {320, 1075}, {300, 70});
+    auto* closer = back.button->gameObject()->AddComponent<CloseScene>();
+    closer->_sceneName = kMuseumScene;
+    engine::Ref<CloseScene> closerRef(closer);
+    back.button->onClick.AddListener([closerRef] {
+        if (closerRef) closerRef->OnCloseScene();
+    });
+
+    auto* panelObject = engine::GameObject::Create("MuseumPanel", canvas);
+    ui::RectTransform::GetOrAdd(panelObject)->SetStretch();
+    panelObject->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.85f));
+    auto* pictureObject = engine::GameObject::Create("Picture", panelObject);
+    Place(pictureObject, {320, 520}, {560, 760});
+    auto* picture = pictureObject->AddComponent<ui::Image>();
+    picture->raycastTarget(false);
+    CaptionedButton close = AddButton(panelObject, "CloseButton", kMuseumPanelCloseCaption, {320, 1000}, {300, 70});
+    auto* panel = panelObject->AddComponent<MuseumPanel>();
+    panel->_buttonClose = close.button;
+    panel->_imageGraphics = picture;
+    panelObject->SetActive(false);
+
+    auto* dialogCanvas = AddCanvas("MuseumDialogCanvas", kMuseumSortingOrder + 10);
+    auto* manager = canvas->AddComponent<MuseumManager>();
+    manager->_contentsParent = content->transform();
+    manager->_rowTemplate = kMuseumRowTemplate;
+    manager->_museumPanel = panel;
+    manager->_dialogParent = dialogCanvas->transform();
+    manager->_canvas = dialogCanvas->transform();
+    manager->_txtFooter = footer;
+    // Stand-in pictures, one per shipped document, until the drawn ones come with the art.
+    for (int i = 0; i < kMuseumPictureCount; ++i) {
+        const std::string name = std::string("museum_") + (i < 10 ? "0" : "") + std::to_string(i);
+        const auto shade = static_cast<std::uint8_t>(90 + 12 * i);
+        manager->_imageList.push_back(FlatSprite(name.c_str(), 280, 380, {shade, 110, 140, 255}));
+    }
+}
+
 }  // namespace
 
 HintManager* AddHintViewer(engine::Transform* dialogCanvas) {
@@ -182,6 +279,10 @@ HintManager* AddHintViewer(engine::Transform* dialogCanvas) {
     return viewer;
 }
 
-void RegisterScreensContent() { engine::SceneManager::RegisterScene(kDeadEndScene, BuildDeadEnd); }
+void RegisterScreensContent() {
+    engine::SceneManager::RegisterScene(kDeadEndScene, BuildDeadEnd);
+    engine::Prefabs::Register(kMuseumRowTemplate, BuildMuseumRow);
+    engine::SceneManager::RegisterScene(kMuseumScene, BuildMuseum);
+}
 
 }  // namespace game

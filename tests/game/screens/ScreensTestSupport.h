@@ -41,6 +41,15 @@ inline fs::path SourceDir() {
 }
 
 class ScreensTest : public adstest::AdsTest {
+public:
+    // The progress row of chapter n.
+    static Progress& Row(Storage& storage, int n) {
+        for (auto& p : storage.ProgressDataList) {
+            if (p.ChapterNumber == n) return p;
+        }
+        throw std::out_of_range("no row " + std::to_string(n));
+    }
+
 protected:
     static constexpr const char* kSetupScene = "screens-setup";
 
@@ -75,12 +84,6 @@ protected:
     }
     static Storage Saved() {
         return Storage::FromJson(engine::PlayerPrefs::GetString(GameManager::kStorageKey));
-    }
-    static Progress& Row(Storage& storage, int n) {
-        for (auto& p : storage.ProgressDataList) {
-            if (p.ChapterNumber == n) return p;
-        }
-        throw std::out_of_range("no row " + std::to_string(n));
     }
 
     // Rewarded videos: granted at once, or from the simulated network that fills every load

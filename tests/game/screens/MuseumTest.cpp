@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "ScreensTestSupport.h"
+#include "game/screens/MuseumManager.h"
+#include "game/screens/MuseumPanel.h"
+#include "game/screens/MuseumRow.h"
+#include "game/screens/RewardedVideo.h"
+#include "platform/engine/GameObject.h"
+
+using screenstest::WatchAd;
+
+namespace {
+
+// Entries of the shipped table used below.
+constexpr int kTutorialEntry = 0;   // chapter -1
+constexpr int kChapter3True = 2;    // chapter 3, completed
+constexpr int kChapter3DeadEnd = 3; // chapter 3, its dead end
+
+class MuseumTest : public screenstest::ScreensTest {
+protected:
+    void Open(const std::function<void(Storage&)>& edit = [](Storage&) {}) {
+        Prepare(edit);
+        engine::SceneManager::LoadScene(game::kMuseumScene);
+        runtime->RunFrames(3);
+        museum = engine::FindObjectOfType<MuseumManager>();
+        ASSERT_NE(museum, nullptr);
+    }
+    static MuseumRow* RowOf(int index) {
+        for (MuseumRow* row : engine::FindObjectsOfType<MuseumRow>()) {
+            if (row->MuseumDataProperty.Value().Index == index) return row;
+        }
+        return nullptr;
+    }
+    void PressRow(int index) {
+        MuseumRow* row = RowOf(index);
+        ASSERT_NE(row, nullptr);
+        row->_btnContents->onClick.Invoke();
+        runtime->RunFrames(2);
+    }
+    static const MuseumData& Entry(const Storage& s, int index) {
+        for (const auto& e : s.MuseumDataList) {
+            if (e.Index == index) return e;
+        }
+        throw std::out_of_range("no entry " + std::to_string(index));
+    }
+    MuseumPanel* Panel() const { return museum->_museumPanel.Get(); }
+    bool PanelShown() const { return museum->_museumPanel->gameObject()->activeSelf(); }
+
+    MuseumManager* museum = nullptr;
+};
+
+struct RowCase {
+    const char* name;
+    int entry;
+    std::function<void(Storage&)> edit;
+    bool titled;      // shows its title on white
+    const char* text; // otherwise, on the disabled colour
+};
+
+class MuseumRowTest : public MuseumTest, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(MuseumRowTest, ShowsWhatTheConditionAndTheUnlockAllow) {
+    const RowCase& c = GetParam();
+    Open(c.edit);
+    MuseumRow* row = RowOf(c.entry);
+    ASSERT_NE(row, nullptr);
+    if (c.titled) {
+        EXPECT_EQ(row->_textTitle->text(), Entry(GameManager::Storage(), c.entry).Title);
+        EXPECT_EQ(row->_imageBackgound->color(), ui::Color::white());
+    } else {
+        EXPECT_EQ(row->_textTitle->text(), c.text);
+        EXPECT_EQ(row->_imageBackgound->color(), row->_disabledColor);
+    }
+}
+
+void Unlocked(Storage& s, int index) {
+    for (auto& e : s.MuseumDataList) {
+        if (e.Index == index) e.IsUnlock = true;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, MuseumRowTest,
+    ::testing::Values(
+        RowCase{"TutorialUnfinished", kTutorialEntry, [](Storage&) {}, false, MuseumRow::kLocked},
+        RowCase{"TutorialFinished", kTutorialEntry, [](Storage& s) { s.TutorialUnlock = true; },
+                false, MuseumRow::kUnlockable},
+        RowCase{"DeadEndEntryAfterCompletion", kChapter3DeadEnd,
+                [](Storage& s) { MuseumTest::Row(s, 3).IsCompleted = true; }, false,
+                MuseumRow::kLocked},
+        RowCase{"DeadEndEntryAfterTheDeadEnd", kChapter3DeadEnd,
+                [](Storage& s) { MuseumTest::Row(s, 3).IsDeadEnd = true; }, false,
+                MuseumRow::kUnlockable},
+        RowCase{"TrueEntryAfterTheDeadEnd", kChapter3True,
+                [](Storage& s) { MuseumTest::Row(s, 3).IsDeadEnd = true; }, false,
+                MuseumRow::kLocked},
+        RowCase{"ChapterWithoutARow", 99,
+                [](Storage& s) {
+                    s.MuseumDataList.emplace_back(99, static_cast<Chapter>(9), Route::True, "九",
+                                                  "museum_00", "完成第九章");
+                },
+                false, MuseumRow::kLocked},
+        RowCase{"UnlockedAndClear", kChapter3True,
+                [](Storage& s) {
+                    MuseumTest::Row(s, 3).IsCompleted = true;
+                    Unlocked(s, kChapter3True);
+                },
+                true, nullptr},
+        RowCase{"UnlockedButNoLongerClear", kChapter3True,
+                [](Storage& s) { Unlocked(s, kChapter3True); }, false, MuseumRow::kLocked}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MuseumTest, UnlockingSpendsAPointShowsThePictureAndRebuildsTheList) {
+    Open([](Storage& s) {
+        s.MuseumUnlockCount = 2;
+        Row(s, 3).IsDeadEnd = true;
+    });
+    EXPECT_EQ(museum->_txtFooter->text(), "完成条件可解锁资料（2/3）");
+    PressRow(kChapter3DeadEnd);
+    Dialog* ask = DialogShowing("要看这份资料吗？（2/3）");
+    ASSERT_NE(ask, nullptr);
+    Press(*ask->_btnYes);
+
+    Storage saved = Saved();
+    EXPECT_EQ(saved.MuseumUnlockCount, 1);
+    EXPECT_TRUE(Entry(saved, kChapter3DeadEnd).IsUnlock);
+    EXPECT_FALSE(Entry(saved, kChapter3True).IsUnlock);
+    EXPECT_TRUE(PanelShown());
+    ASSERT_NE(Panel()->_imageGraphics->sprite(), nullptr);
+    EXPECT_EQ(Panel()->_imageGraphics->sprite()->name(), Entry(saved, kChapter3DeadEnd).ImageName);
+    EXPECT_EQ(museum->_txtFooter->text(), "完成条件可解锁资料（1/3）");
+    EXPECT_EQ(RowOf(kChapter3DeadEnd)->_textTitle->text(), Entry(saved, kChapter3DeadEnd).Title);
+    EXPECT_EQ(engine::FindObjectsOfType<MuseumRow>().size(), saved.MuseumDataList.size())
+        << "the old rows are gone";
+    EXPECT_TRUE(WatchAds().empty());
+
+    Panel()->_buttonClose->onClick.Invoke();
+    EXPECT_FALSE(PanelShown());
+}
+
+TEST_F(MuseumTest, DecliningTheUnlockKeepsThePoint) {
+    Open([](Storage& s) { s.TutorialUnlock = true; });
+    PressRow(kTutorialEntry);
+    Press(*DialogShowing("要看这份资料吗？（3/3）")->_btnNo);
+    EXPECT_EQ(Saved().MuseumUnlockCount, 3);
+    EXPECT_FALSE(Entry(Saved(), kTutorialEntry).IsUnlock);
+    EXPECT_FALSE(PanelShown());
+}
+
+TEST_F(MuseumTest, AnUnmetConditionIsExplainedWhileThereArePoints) {
+    Open();
+    PressRow(kChapter3DeadEnd);
+    Dialog* notice = DialogShowing("-条件-\n到达第三章的死路");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->gameObject()->transform()->parent(), museum->_dialogParent.Get());
+    EXPECT_EQ(notice->_btnYes->TxtTitle()->text(), MuseumManager::kOk);
+    EXPECT_FALSE(notice->_btnNo->gameObject()->activeSelf());
+}
+
+TEST_F(MuseumTest, AnEmptyCounterIsRefilledForAVideoWhateverTheEntry) {
+    AdsOff();
+    Open([](Storage& s) { s.MuseumUnlockCount = 0; });
+    PressRow(kChapter3DeadEnd);  // its condition is not met
+    Press(*DialogShowing(MuseumManager::kRefillQuestion)->_btnYes);
+    Dialog* done = DialogShowing("资料解锁数目已增加。（3/3）");
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->_btnYes->TxtTitle()->text(), MuseumManager::kYes);
+    EXPECT_FALSE(done->_btnNo->gameObject()->activeSelf());
+    EXPECT_EQ(Saved().MuseumUnlockCount, 3);
+    EXPECT_EQ(museum->_txtFooter->text(), "完成条件可解锁资料（3/3）");
+    EXPECT_EQ(WatchAds(), (std::vector<WatchAd>{{"Museum", "Unlock"}}));
+    EXPECT_FALSE(Entry(Saved(), kChapter3DeadEnd).IsUnlock) << "the player taps the entry again";
+}
+
+TEST_F(MuseumTest, AnEmptyCounterStaysEmptyWhenNoVideoCanBeShown) {
+    AdsFilling(0);
+    Open([](Storage& s) { s.MuseumUnlockCount = 0; });
+    PressRow(kTutorialEntry);
+    Press(*DialogShowing(MuseumManager::kRefillQuestion)->_btnYes);
+    ASSERT_NE(DialogShowing(RewardedVideo::kNotReadyMessage), nullptr);
+    EXPECT_EQ(Saved().MuseumUnlockCount, 0);
+    EXPECT_EQ(museum->_txtFooter->text(), "完成条件可解锁资料（0/3）");
+    EXPECT_TRUE(WatchAds().empty());
+}
+
+TEST_F(MuseumTest, AnUnlockedEntryOpensItsPictureWithoutAQuestion) {
+    Open([](Storage& s) {
+        s.MuseumUnlockCount = 0;
+        s.MuseumDataList.front().ImageName = "no such picture";
+        Unlocked(s, kTutorialEntry);
+        Unlocked(s, kChapter3True);
+    });
+    PressRow(kChapter3True);
+    EXPECT_FALSE(AnyDialog());
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(Panel()->_imageGraphics->sprite()->name(), "museum_02");
+    PressRow(kTutorialEntry);
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(Panel()->_imageGraphics->sprite(), nullptr) << "a name without a picture";
+}
+
+}  // namespace
