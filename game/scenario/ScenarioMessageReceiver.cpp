@@ -8,6 +8,7 @@
 
 #include "ads/GameAdManager.h"
 #include "analytics/FirebaseManager.h"
+#include "game/chart/ChartManager.h"
 #include "game/scenario/ChapterStart.h"
 #include "game/scenario/HintIcon.h"
 #include "game/scenario/LocationName.h"
@@ -30,9 +31,9 @@ constexpr const char* kChartScene = "chart_New";
 constexpr const char* kDeadEndScene = "deadend";
 constexpr const char* kEndRollScene = "EndRoll";
 
-// PENDING(chart): these are ChartManager's chapter sets; use them from there once the chart lands.
-constexpr std::int32_t kLabyrinthFirstChapter = 16;
-bool IsPieceChapter(std::int32_t n) { return n >= 24 && n <= 35; }
+bool IsPieceChapter(std::int32_t n) {
+    return std::ranges::find(ChartManager::PieceChapters, n) != ChartManager::PieceChapters.end();
+}
 
 // Commands whose screens are not in the game yet leave this line and let the script go on.
 void LogPending(const std::string& what) {
@@ -216,7 +217,8 @@ void ScenarioMessageReceiver::Completed(std::int32_t n) {
     if (!IsPieceChapter(n) && static_cast<std::int64_t>(n) + 1 <
                                   static_cast<std::int64_t>(storage.ProgressDataList.size())) {
         Progress* next = FindRow(storage, n + 1);
-        if (next && next->ChapterNumber != kLabyrinthFirstChapter) next->IsUnlock = true;
+        if (next && next->ChapterNumber != ChartManager::LabyrinthChapters.front())
+            next->IsUnlock = true;
     }
     manager->DataSave();
     GameAdManager::Instance().ShowInterstitial();
