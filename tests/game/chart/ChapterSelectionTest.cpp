@@ -144,7 +144,11 @@ TEST_F(ChapterSelectionTest, ReleasedFragmentChapterIsUnlockedWithOnePointAndSta
     Row(record, 2).IsDeadEnd = true;
     record.PieceUnlockCount = 2;
     OpenChart();
+    // The unlock asks its own question only, even with a chapter running.
+    engine::GameObject::Create("Story")->AddComponent<scenario::ScenarioEngine>();
+    runtime->RunFrames(1);
     Tap(26);
+    EXPECT_EQ(DialogMessages(), std::vector<std::string>{"要解锁本章节并开始游戏吗？（2/3）"});
     Press(DialogSaying("要解锁本章节并开始游戏吗？（2/3）"), true);
     Storage saved = Saved();
     EXPECT_EQ(saved.PieceUnlockCount, 1);
