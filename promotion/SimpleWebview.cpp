@@ -85,7 +85,7 @@ engine::GameObject* BuildPanel(engine::Transform* parent, bool landscape) {
     const float scale = landscape ? 0.5f : 0.68f;
     const float windowHeight = landscape ? 1400 : 1480;
 
-    auto* root = engine::GameObject::Create("WebviewPanel", parent);
+    auto* root = engine::GameObject::Create(landscape ? "WebviewPanel_landscape" : "WebviewPanel_portrait", parent);
     ui::RectTransform::GetOrAdd(root);
     root->AddComponent<ui::Canvas>()->sortingOrder(SimpleWebview::kSortingOrder);
 

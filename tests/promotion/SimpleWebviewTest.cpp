@@ -206,6 +206,21 @@ TEST_F(SimpleWebviewTest, ListShowsItsPicturesThenCountsDownAndClosesItself) {
     EXPECT_EQ(engine::GameObject::Find(SimpleWebview::kHolderName), holder);  // the empty holder stays
 }
 
+TEST_F(SimpleWebviewTest, AScreenWiderThanHighGetsTheLandscapePanel) {
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide);
+        ui::Screen::SetResolution(wide ? 1136 : 640, wide ? 640 : 1136);
+        Show();
+        auto* panel = Panel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->name(), wide ? "WebviewPanel_landscape" : "WebviewPanel_portrait");
+        EXPECT_EQ(panel->transform()->parent()->gameObject()->name(), SimpleWebview::kHolderName);
+        panel->isClickable = true;
+        panel->Close();
+        runtime.Step();
+    }
+}
+
 TEST_F(SimpleWebviewTest, CloseButtonDuringTheCountdownClosesOnce) {
     Show();
     Settle();
