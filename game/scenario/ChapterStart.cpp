@@ -8,7 +8,8 @@
 
 engine::Routine ChapterStart::Show(std::int32_t chapterNo) {
     IsWait = true;
-    const bool known = chapterNo >= 0 && static_cast<std::size_t>(chapterNo) < BannerTemplates.size() &&
+    const bool known = chapterNo >= 0 &&
+                       static_cast<std::size_t>(chapterNo) < BannerTemplates.size() &&
                        !BannerTemplates[static_cast<std::size_t>(chapterNo)].empty();
     engine::GameObject* banner =
         known ? engine::Prefabs::Instantiate(BannerTemplates[static_cast<std::size_t>(chapterNo)],
@@ -17,7 +18,8 @@ engine::Routine ChapterStart::Show(std::int32_t chapterNo) {
     if (!banner) {
         // Without a banner nothing would ever end the wait and the chapter would hang at its
         // first line: say so and let the script go on.
-        engine::Debug::LogError(std::string(kLog) + " no banner for chapter " + std::to_string(chapterNo));
+        engine::Debug::LogError(std::string(kLog) + " no banner for chapter " +
+                                std::to_string(chapterNo));
         IsWait = false;
         co_return;
     }
@@ -34,7 +36,8 @@ void ChapterStart::Update() {
     auto* animator = Go->GetComponent<ui::Animator>();
     if (!animator) {
         // Same as a missing banner: a banner that cannot tell its end is taken down at once.
-        engine::Debug::LogError(std::string(kLog) + " the banner '" + Go->name() + "' has no animator");
+        engine::Debug::LogError(std::string(kLog) + " the banner '" + Go->name() +
+                                "' has no animator");
     } else if (animator->GetCurrentAnimatorStateInfo(0).normalizedTime <= 1.0f) {
         return;
     }

@@ -30,7 +30,9 @@ void RedWindow::TapedAnswerWindow() {
     const std::int32_t n = DataManager::ChapterNumber;
     if (n == 0 && DataManager::NoDeadend) return;
     if (In(ChartManager::PieceChapters, n)) return;
-    if ((In(ChartManager::NormalChapters, n) || In(ChartManager::FoxChapters, n)) && DataManager::IsChecked) return;
+    if ((In(ChartManager::NormalChapters, n) || In(ChartManager::FoxChapters, n)) &&
+        DataManager::IsChecked)
+        return;
     MessageWindowButton->SetActive(false);
     animator->SetInteger(kAnswerParameter, kAnswerOpened);
     animator->SetTrigger(kTapedTrigger);

@@ -31,7 +31,8 @@ const ui::Color kButton{0.15f, 0.15f, 0.25f, 0.9f};
 const ui::Color kAnswerRed{0.55f, 0.08f, 0.08f, 0.95f};
 const ui::Color kWhite{0.95f, 0.95f, 0.95f, 1};
 
-GameObject* MakeRect(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
+GameObject* MakeRect(const std::string& name, GameObject* parent, float x, float y, float w,
+                     float h) {
     auto* go = GameObject::Create(name, parent);
     auto* rt = ui::RectTransform::GetOrAdd(go);
     rt->SetFixed({0, 0}, {w, h});
@@ -55,8 +56,8 @@ ui::Text* MakeLabel(GameObject* parent, const std::string& caption, int size) {
     return text;
 }
 
-ui::Button* MakeButton(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                       const std::string& caption, const ui::Color& color) {
+ui::Button* MakeButton(const std::string& name, GameObject* parent, float x, float y, float w,
+                       float h, const std::string& caption, const ui::Color& color) {
     auto* go = MakeRect(name, parent, x, y, w, h);
     auto* image = go->AddComponent<ui::Image>();
     image->color(color);
@@ -87,10 +88,12 @@ GameObject* BuildBanner(engine::Transform* parent, int chapterNo) {
     image->raycastTarget(false);
     std::string caption;
     const auto& rows = GameManager::Storage().ProgressDataList;
-    auto row = std::find_if(rows.begin(), rows.end(), [&](const Progress& p) { return p.ChapterNumber == chapterNo; });
+    auto row = std::find_if(rows.begin(), rows.end(),
+                            [&](const Progress& p) { return p.ChapterNumber == chapterNo; });
     if (row != rows.end()) caption = row->ChapterName + "\n" + row->ChapterTitle;
     MakeLabel(banner, caption, 44);
-    banner->AddComponent<ui::Animator>()->runtimeAnimatorController(StoryWidgets::BannerController(kBannerSeconds));
+    banner->AddComponent<ui::Animator>()->runtimeAnimatorController(
+        StoryWidgets::BannerController(kBannerSeconds));
     return banner;
 }
 
@@ -98,7 +101,8 @@ void RegisterBanners() {
     for (int n = 0; n < StoryWidgets::kBannerCount; ++n) {
         std::string name = StoryWidgets::kBannerTemplate + std::to_string(n);
         if (!engine::Prefabs::Exists(name))
-            engine::Prefabs::Register(name, [n](engine::Transform* parent) { return BuildBanner(parent, n); });
+            engine::Prefabs::Register(
+                name, [n](engine::Transform* parent) { return BuildBanner(parent, n); });
     }
 }
 
@@ -114,35 +118,49 @@ std::shared_ptr<const ui::AnimatorController> StoryWidgets::PopupController() {
     idle.tracks.push_back({"Popup", ui::TrackProperty::Scale, {Keyframe::Scale(0, 0)}});
     idle.tracks.push_back({"Popup", ui::TrackProperty::Alpha, {Keyframe::Alpha(0, 0)}});
     auto& open = layer.AddState("Open", 0.25f);
-    open.tracks.push_back({"Popup", ui::TrackProperty::Scale, {Keyframe::Scale(0, 0.8f), Keyframe::Scale(0.25f, 1)}});
-    open.tracks.push_back({"Popup", ui::TrackProperty::Alpha, {Keyframe::Alpha(0, 0), Keyframe::Alpha(0.25f, 1)}});
+    open.tracks.push_back(
+        {"Popup", ui::TrackProperty::Scale, {Keyframe::Scale(0, 0.8f), Keyframe::Scale(0.25f, 1)}});
+    open.tracks.push_back(
+        {"Popup", ui::TrackProperty::Alpha, {Keyframe::Alpha(0, 0), Keyframe::Alpha(0.25f, 1)}});
     auto& yes = layer.AddState(RedWindow::kCheckYesState, 1.0f);
     yes.tracks.push_back({"Popup",
                           ui::TrackProperty::Scale,
-                          {Keyframe::Scale(0, 1), Keyframe::Scale(0.2f, 1.1f), Keyframe::Scale(0.8f, 1.1f),
-                           Keyframe::Scale(1.0f, 0)}});
-    yes.tracks.push_back({"Popup", ui::TrackProperty::Alpha, {Keyframe::Alpha(0.6f, 1), Keyframe::Alpha(1.0f, 0)}});
+                          {Keyframe::Scale(0, 1), Keyframe::Scale(0.2f, 1.1f),
+                           Keyframe::Scale(0.8f, 1.1f), Keyframe::Scale(1.0f, 0)}});
+    yes.tracks.push_back(
+        {"Popup", ui::TrackProperty::Alpha, {Keyframe::Alpha(0.6f, 1), Keyframe::Alpha(1.0f, 0)}});
     auto& no = layer.AddState("Check_no", 0.25f);
-    no.tracks.push_back({"Popup", ui::TrackProperty::Scale, {Keyframe::Scale(0, 1), Keyframe::Scale(0.25f, 0)}});
-    no.tracks.push_back({"Popup", ui::TrackProperty::Alpha, {Keyframe::Alpha(0, 1), Keyframe::Alpha(0.25f, 0)}});
+    no.tracks.push_back(
+        {"Popup", ui::TrackProperty::Scale, {Keyframe::Scale(0, 1), Keyframe::Scale(0.25f, 0)}});
+    no.tracks.push_back(
+        {"Popup", ui::TrackProperty::Alpha, {Keyframe::Alpha(0, 1), Keyframe::Alpha(0.25f, 0)}});
 
     idle.transitions.push_back(
-        {.destination = "Open", .hasExitTime = false, .exitTime = 1, .conditions = {{RedWindow::kTapedTrigger, ui::ConditionMode::If, 0}}, .canTransitionToSelf = false});
-    open.transitions.push_back({.destination = RedWindow::kCheckYesState,
-                                .hasExitTime = false,
-                                .exitTime = 1,
-                                .conditions = {{RedWindow::kAnswerParameter, ui::ConditionMode::Equals,
-                                                static_cast<float>(RedWindow::kAnswerYes)}},
-                                .canTransitionToSelf = false});
-    open.transitions.push_back({.destination = "Check_no",
-                                .hasExitTime = false,
-                                .exitTime = 1,
-                                .conditions = {{RedWindow::kAnswerParameter, ui::ConditionMode::Equals,
-                                                static_cast<float>(RedWindow::kAnswerNo)}},
-                                .canTransitionToSelf = false});
+        {.destination = "Open",
+         .hasExitTime = false,
+         .exitTime = 1,
+         .conditions = {{RedWindow::kTapedTrigger, ui::ConditionMode::If, 0}},
+         .canTransitionToSelf = false});
+    open.transitions.push_back(
+        {.destination = RedWindow::kCheckYesState,
+         .hasExitTime = false,
+         .exitTime = 1,
+         .conditions = {{RedWindow::kAnswerParameter, ui::ConditionMode::Equals,
+                         static_cast<float>(RedWindow::kAnswerYes)}},
+         .canTransitionToSelf = false});
+    open.transitions.push_back(
+        {.destination = "Check_no",
+         .hasExitTime = false,
+         .exitTime = 1,
+         .conditions = {{RedWindow::kAnswerParameter, ui::ConditionMode::Equals,
+                         static_cast<float>(RedWindow::kAnswerNo)}},
+         .canTransitionToSelf = false});
     for (auto* done : {&yes, &no})
-        done->transitions.push_back(
-            {.destination = "Idle", .hasExitTime = true, .exitTime = 1, .conditions = {}, .canTransitionToSelf = false});
+        done->transitions.push_back({.destination = "Idle",
+                                     .hasExitTime = true,
+                                     .exitTime = 1,
+                                     .conditions = {},
+                                     .canTransitionToSelf = false});
     return c;
 }
 
@@ -153,8 +171,8 @@ std::shared_ptr<const ui::AnimatorController> StoryWidgets::BannerController(flo
     const float fade = std::min(0.4f, seconds / 4);
     show.tracks.push_back({"",
                            ui::TrackProperty::Alpha,
-                           {Keyframe::Alpha(0, 0), Keyframe::Alpha(fade, 1), Keyframe::Alpha(seconds - fade, 1),
-                            Keyframe::Alpha(seconds, 0)}});
+                           {Keyframe::Alpha(0, 0), Keyframe::Alpha(fade, 1),
+                            Keyframe::Alpha(seconds - fade, 1), Keyframe::Alpha(seconds, 0)}});
     return c;
 }
 
@@ -165,8 +183,11 @@ std::shared_ptr<const ui::AnimatorController> StoryWidgets::LocationController()
     layer.AddState("Rest", 1.0f);
     auto& location = layer.AddState(LocationName::AnimationName, 0.4f);
     location.tracks.push_back(
-        {"", ui::TrackProperty::Position, {Keyframe::Position(0, -320, 90), Keyframe::Position(0.4f, 20, 90)}});
-    location.tracks.push_back({"", ui::TrackProperty::Alpha, {Keyframe::Alpha(0, 0), Keyframe::Alpha(0.4f, 1)}});
+        {"",
+         ui::TrackProperty::Position,
+         {Keyframe::Position(0, -320, 90), Keyframe::Position(0.4f, 20, 90)}});
+    location.tracks.push_back(
+        {"", ui::TrackProperty::Alpha, {Keyframe::Alpha(0, 0), Keyframe::Alpha(0.4f, 1)}});
     return c;
 }
 
@@ -181,7 +202,8 @@ StoryWidgets StoryWidgets::Build(const scenario::ScenarioUi& views, GameObject* 
     // Banners go on the scenario's canvas, over its title view.
     out.chapterStart = root->AddComponent<ChapterStart>();
     out.chapterStart->CanvasObject = views.canvas->gameObject();
-    for (int n = 0; n < kBannerCount; ++n) out.chapterStart->BannerTemplates.push_back(kBannerTemplate + std::to_string(n));
+    for (int n = 0; n < kBannerCount; ++n)
+        out.chapterStart->BannerTemplates.push_back(kBannerTemplate + std::to_string(n));
 
     // The place name waits for the message window, so it never shows over an empty screen.
     auto* plate = MakeRect("LocationName", root, 20, 90, 300, 56);
@@ -220,8 +242,8 @@ StoryWidgets StoryWidgets::Build(const scenario::ScenarioUi& views, GameObject* 
     auto* animator = popupRoot->AddComponent<ui::Animator>();
     animator->runtimeAnimatorController(PopupController());
 
-    auto* window = MakeButton("AnswerWindow", views.message->Panel.Get(), 440, -56, 160, 52, kAnswerWindowCaption,
-                              kAnswerRed);
+    auto* window = MakeButton("AnswerWindow", views.message->Panel.Get(), 440, -56, 160, 52,
+                              kAnswerWindowCaption, kAnswerRed);
     out.redWindow = popupRoot->AddComponent<RedWindow>();
     out.redWindow->MainGame = views.mainGame;
     out.redWindow->Popup = popup;

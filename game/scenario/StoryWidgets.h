@@ -21,7 +21,6 @@ namespace ui {
 class AnimatorController;
 }
 
-
 class StoryWidgets {
 public:
     static constexpr const char* kCanvasName = "StoryWidgets";
@@ -30,7 +29,7 @@ public:
     static constexpr const char* kYesCaption = "是";
     static constexpr const char* kNoCaption = "否";
     static constexpr const char* kBannerTemplate = "Prefabs/ChapterBanner/";  // + chapter number
-    static constexpr int kBannerCount = 36;  // chapters 0 to 35
+    static constexpr int kBannerCount = 36;                                   // chapters 0 to 35
     // Above the scenario's screens, below the story's own controls.
     static constexpr int kSortingOrder = 40;
 

@@ -4,5 +4,6 @@
 #include "platform/ui/Animator.h"
 
 void WaitAnimator::Update() {
-    if (animator->GetCurrentAnimatorStateInfo(0).normalizedTime > 1.0f) gameObject()->SetActive(false);
+    if (animator->GetCurrentAnimatorStateInfo(0).normalizedTime > 1.0f)
+        gameObject()->SetActive(false);
 }

@@ -24,7 +24,9 @@ std::filesystem::path SourceDir() {
     return source ? std::filesystem::path(source) : std::filesystem::path(".");
 }
 
-std::shared_ptr<ui::Sprite> Picture() { return ui::Sprite::Create(std::make_shared<engine::Texture2D>(4, 4)); }
+std::shared_ptr<ui::Sprite> Picture() {
+    return ui::Sprite::Create(std::make_shared<engine::Texture2D>(4, 4));
+}
 
 // A fresh progress record seeded from the shipped tables, and a hint viewer with three
 // hint-button pictures.

@@ -46,7 +46,8 @@ scenario::SendMessageCommand AnswerCommand(const std::string& label) {
 // first page.
 class RedWindowTest : public ::testing::Test {
 protected:
-    static constexpr const char* kAnswerWindow = "ScenarioCanvas/MainGame/MessageWindow/AnswerWindow";
+    static constexpr const char* kAnswerWindow =
+        "ScenarioCanvas/MainGame/MessageWindow/AnswerWindow";
     static constexpr const char* kYes = "StoryWidgets/AnswerPopup/Popup/Yes";
     static constexpr const char* kNo = "StoryWidgets/AnswerPopup/Popup/No";
 
@@ -71,9 +72,13 @@ protected:
     }
 
     std::string Page() const { return player->playback().fullText(); }
-    bool PopupUp() const { return window->CanvasPopupFilter->activeSelf() && !window->MessageWindowButton->activeSelf(); }
+    bool PopupUp() const {
+        return window->CanvasPopupFilter->activeSelf() &&
+               !window->MessageWindowButton->activeSelf();
+    }
     bool Playing(const char* state) const {
-        return window->animator->GetCurrentAnimatorStateInfo(0).shortNameHash == ui::Animator::StringToHash(state);
+        return window->animator->GetCurrentAnimatorStateInfo(0).shortNameHash ==
+               ui::Animator::StringToHash(state);
     }
     // A real press on one of the story's controls, handled in the frame that follows.
     void Click(const std::string& path) {
@@ -141,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"no-dead-end flag outside the prologue", 5, true, false, true}),
     [](const auto& info) {
         std::string name = info.param.what;
-        std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        std::replace_if(
+            name.begin(), name.end(),
+            [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
         return name;
     });
 
@@ -178,7 +185,8 @@ TEST_F(RedWindowTest, AConfirmationWithNothingArmedIsWrongAndTheStoryGoesOn) {
     Open();
     Click(kYes);
     runtime.RunFrames(91);
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{RedWindow::kTapedLog, RedWindow::kIncorrectLog}));
+    EXPECT_EQ(log.Texts(),
+              (std::vector<std::string>{RedWindow::kTapedLog, RedWindow::kIncorrectLog}));
     EXPECT_EQ(Page(), "正确路线。");
     EXPECT_TRUE(window->MessageWindowButton->activeSelf());
 }

@@ -17,8 +17,11 @@ std::shared_ptr<const ui::AnimatorController> TwoStates() {
     auto& layer = c->AddLayer("Base Layer");
     auto& first = layer.AddState("First", 0.5f);
     layer.AddState("Second", 0.5f);
-    first.transitions.push_back(
-        {.destination = "Second", .hasExitTime = false, .exitTime = 1, .conditions = {{"Go", ui::ConditionMode::If, 0}}, .canTransitionToSelf = false});
+    first.transitions.push_back({.destination = "Second",
+                                 .hasExitTime = false,
+                                 .exitTime = 1,
+                                 .conditions = {{"Go", ui::ConditionMode::If, 0}},
+                                 .canTransitionToSelf = false});
     return c;
 }
 
