@@ -51,7 +51,8 @@ void GViewButton::HttpFetch(const AdItem& item) {
             if (!parent) return;  // the panel closed before the picture came
             try {
                 parent->SetActive(true);
-                if (auto* button = parent->GetComponent<GViewButton>()) button->SetWebData(tex, link);
+                if (auto* button = parent->GetComponent<GViewButton>())
+                    button->SetWebData(tex, link);
             } catch (const std::exception&) {
                 // One picture that cannot be shown must not take the rest of the list with it.
             }

@@ -9,24 +9,30 @@
 class GameConsts {
 public:
     static constexpr const char* BUNDLE_ID = "com.norveldev.velmira";
-    static constexpr const char* IOS_APPSTORE_APP_ID = "0000000000";  // a setting
+    static constexpr const char* IOS_APPSTORE_APP_ID = "0000000000";                 // a setting
     static constexpr const char* kPublisherHomePage = "https://www.norveldev.com/";  // a setting
 
     static std::string GAME_INFO_URL() {
         switch (engine::Application::platform()) {
-            case engine::RuntimePlatform::Android: return MarketUrl();
+            case engine::RuntimePlatform::Android:
+                return MarketUrl();
             case engine::RuntimePlatform::IPhonePlayer:
                 return std::string("itms-apps://itunes.apple.com/app/id") + IOS_APPSTORE_APP_ID;
-            default: return kPublisherHomePage;
+            default:
+                return kPublisherHomePage;
         }
     }
     static std::string GAME_REVIEW_URL() {
         switch (engine::Application::platform()) {
-            case engine::RuntimePlatform::Android: return MarketUrl();
+            case engine::RuntimePlatform::Android:
+                return MarketUrl();
             case engine::RuntimePlatform::IPhonePlayer:
-                return std::string("https://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?id=") +
+                return std::string(
+                           "https://itunes.apple.com/WebObjects/MZStore.woa/wa/"
+                           "viewContentsUserReviews?id=") +
                        IOS_APPSTORE_APP_ID + "&pageNumber=0&sortOrdering=2&mt=8";
-            default: return kPublisherHomePage;
+            default:
+                return kPublisherHomePage;
         }
     }
 

@@ -8,12 +8,13 @@ namespace {
 
 bool OnDevice() {
     const auto platform = engine::Application::platform();
-    return !engine::Application::isEditor() &&
-           (platform == engine::RuntimePlatform::Android || platform == engine::RuntimePlatform::IPhonePlayer);
+    return !engine::Application::isEditor() && (platform == engine::RuntimePlatform::Android ||
+                                                platform == engine::RuntimePlatform::IPhonePlayer);
 }
 
 bool OnAndroid() {
-    return !engine::Application::isEditor() && engine::Application::platform() == engine::RuntimePlatform::Android;
+    return !engine::Application::isEditor() &&
+           engine::Application::platform() == engine::RuntimePlatform::Android;
 }
 
 const char* Flag(bool value) { return value ? "True" : "False"; }

@@ -13,11 +13,13 @@ NorvelGameAdConf NorvelGameAdConf::Read(const std::string& text) {
     NorvelGameAdConf conf;
     if (text.empty()) return conf;
     try {
-        if (auto read = com::quennel::lumora::FrameworkUtils::JsonDeserialize<NorvelGameAdConf>(text)) {
+        if (auto read =
+                com::quennel::lumora::FrameworkUtils::JsonDeserialize<NorvelGameAdConf>(text)) {
             conf = *read;
         }
     } catch (const nlohmann::json::exception& e) {
-        engine::Debug::LogWarning(std::string("[SimpleWebview] ") + kFileName + " unreadable: " + e.what());
+        engine::Debug::LogWarning(std::string("[SimpleWebview] ") + kFileName +
+                                  " unreadable: " + e.what());
     }
     return conf;
 }

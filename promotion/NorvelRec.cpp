@@ -30,7 +30,8 @@ NorvelRec* NorvelRec::Instance() {
 }
 
 void NorvelRec::ShowNorvelAd() {
-    SimpleWebview::ShowWebviewInformation(GameConsts::BUNDLE_ID, LumoraTrackerMgr::Instance().GetChannelID(),
+    SimpleWebview::ShowWebviewInformation(GameConsts::BUNDLE_ID,
+                                          LumoraTrackerMgr::Instance().GetChannelID(),
                                           engine::Application::platform(), [] {});
 }
 
@@ -63,7 +64,8 @@ void NorvelRec::Awake() {
 
 engine::Routine NorvelRec::RateRoutine() {
     // A start without a network is not counted: the panel could not load anyway.
-    if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) co_return;
+    if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable)
+        co_return;
     co_await engine::Seconds(kPanelDelaySeconds);
     // Widened, so a stored count at the top of the integer range cannot overflow.
     const std::int64_t stored = XPlayerPrefs::GetInt(kStartTimesKey, 0);

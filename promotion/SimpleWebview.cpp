@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr std::array<const char*, 6> kSchemes = {"http://",   "https://", "market://",
-                                                 "itms-apps://", "itms://", "weixin://"};
+constexpr std::array<const char*, 6> kSchemes = {"http://",      "https://", "market://",
+                                                 "itms-apps://", "itms://",  "weixin://"};
 
 std::string WithAddress(const char* format, const std::string& url) {
     std::string line = format;
@@ -66,11 +66,13 @@ std::shared_ptr<ui::AnimatorController> AppearController(float scale) {
     auto& hidden = layer.AddState("Hidden", 1.0f, true);
     hidden.tracks.push_back({"", ui::TrackProperty::Alpha, {ui::Keyframe::Alpha(0, 0)}});
     auto& appear = layer.AddState("Appear", kAppearSeconds);
+    appear.tracks.push_back({"",
+                             ui::TrackProperty::Alpha,
+                             {ui::Keyframe::Alpha(0, 0), ui::Keyframe::Alpha(kAppearSeconds, 1)}});
     appear.tracks.push_back(
-        {"", ui::TrackProperty::Alpha, {ui::Keyframe::Alpha(0, 0), ui::Keyframe::Alpha(kAppearSeconds, 1)}});
-    appear.tracks.push_back({"WebViewPanel",
-                             ui::TrackProperty::Scale,
-                             {ui::Keyframe::Scale(0, scale * 0.9f), ui::Keyframe::Scale(kAppearSeconds, scale)}});
+        {"WebViewPanel",
+         ui::TrackProperty::Scale,
+         {ui::Keyframe::Scale(0, scale * 0.9f), ui::Keyframe::Scale(kAppearSeconds, scale)}});
     hidden.transitions.push_back(
         {.destination = "Appear",
          .hasExitTime = false,
@@ -85,7 +87,8 @@ engine::GameObject* BuildPanel(engine::Transform* parent, bool landscape) {
     const float scale = landscape ? 0.5f : 0.68f;
     const float windowHeight = landscape ? 1400 : 1480;
 
-    auto* root = engine::GameObject::Create(landscape ? "WebviewPanel_landscape" : "WebviewPanel_portrait", parent);
+    auto* root = engine::GameObject::Create(
+        landscape ? "WebviewPanel_landscape" : "WebviewPanel_portrait", parent);
     ui::RectTransform::GetOrAdd(root);
     root->AddComponent<ui::Canvas>()->sortingOrder(SimpleWebview::kSortingOrder);
 
@@ -179,10 +182,14 @@ engine::GameObject* BuildPanel(engine::Transform* parent, bool landscape) {
 SimpleWebview::Captions SimpleWebview::CaptionsFor(engine::SystemLanguage language) {
     switch (language) {
         case engine::SystemLanguage::ChineseSimplified:
-        case engine::SystemLanguage::Chinese: return {"游戏推荐", "关闭"};
-        case engine::SystemLanguage::ChineseTraditional: return {"遊戲推荐", "關閉"};
-        case engine::SystemLanguage::Japanese: return {"おすすめ人気ゲーム", "閉じる"};
-        default: return {"Recommended\nGames", "Close"};
+        case engine::SystemLanguage::Chinese:
+            return {"游戏推荐", "关闭"};
+        case engine::SystemLanguage::ChineseTraditional:
+            return {"遊戲推荐", "關閉"};
+        case engine::SystemLanguage::Japanese:
+            return {"おすすめ人気ゲーム", "閉じる"};
+        default:
+            return {"Recommended\nGames", "Close"};
     }
 }
 
@@ -194,14 +201,17 @@ bool SimpleWebview::IsOpenableLink(const std::string& url) {
                        [&](const char* scheme) { return lower.starts_with(scheme); });
 }
 
-std::string SimpleWebview::RequestUrl(const std::string& packageName, const std::string& channelName,
+std::string SimpleWebview::RequestUrl(const std::string& packageName,
+                                      const std::string& channelName,
                                       engine::RuntimePlatform platform) {
     // The feed's own address builder encodes the values; only its platform value may differ
     // from the one asked for here.
     std::string url = NorvelAdAdc::RecommendUrl(packageName, channelName);
-    const std::string wanted = platform == engine::RuntimePlatform::IPhonePlayer ? "ios" : "android";
+    const std::string wanted =
+        platform == engine::RuntimePlatform::IPhonePlayer ? "ios" : "android";
     const std::string given = "p=" + NorvelAdAdc::Platform();
-    if (auto at = url.find(given); at != std::string::npos) url.replace(at, given.size(), "p=" + wanted);
+    if (auto at = url.find(given); at != std::string::npos)
+        url.replace(at, given.size(), "p=" + wanted);
     return url;
 }
 
@@ -209,14 +219,17 @@ void SimpleWebview::RegisterPanelTemplates() {
     const std::string portrait = std::string(kPanelTemplate) + kPortraitSuffix;
     const std::string landscape = std::string(kPanelTemplate) + kLandscapeSuffix;
     if (!engine::Prefabs::Exists(portrait)) {
-        engine::Prefabs::Register(portrait, [](engine::Transform* parent) { return BuildPanel(parent, false); });
+        engine::Prefabs::Register(
+            portrait, [](engine::Transform* parent) { return BuildPanel(parent, false); });
     }
     if (!engine::Prefabs::Exists(landscape)) {
-        engine::Prefabs::Register(landscape, [](engine::Transform* parent) { return BuildPanel(parent, true); });
+        engine::Prefabs::Register(
+            landscape, [](engine::Transform* parent) { return BuildPanel(parent, true); });
     }
 }
 
-void SimpleWebview::ShowWebviewInformation(const std::string& packageName, const std::string& channelName,
+void SimpleWebview::ShowWebviewInformation(const std::string& packageName,
+                                           const std::string& channelName,
                                            engine::RuntimePlatform platform, Action onClose) {
     const auto conf = NorvelGameAdConf::Read(
         com::quennel::lumora::LMCoreUtils::ReadTextFileFromAssets(NorvelGameAdConf::kFileName));
@@ -232,8 +245,9 @@ void SimpleWebview::ShowWebviewInformation(const std::string& packageName, const
 
     RegisterPanelTemplates();
     const bool landscape = ui::Screen::width() > ui::Screen::height();
-    auto* go = engine::Prefabs::Instantiate(std::string(kPanelTemplate) + (landscape ? kLandscapeSuffix : kPortraitSuffix),
-                                            holder->transform());
+    auto* go = engine::Prefabs::Instantiate(
+        std::string(kPanelTemplate) + (landscape ? kLandscapeSuffix : kPortraitSuffix),
+        holder->transform());
     auto* panel = go ? go->GetComponent<SimpleWebview>() : nullptr;
     if (!panel) {
         engine::Debug::LogError("[SimpleWebview] the panel template has no SimpleWebview");
@@ -279,7 +293,8 @@ void SimpleWebview::SetCanvasAlpha(float alpha) {
 void SimpleWebview::ShowWebview(const std::string& pUrl, bool /*isLandScape*/) {
     viewButtons.clear();
     if (ItemContents) {
-        for (engine::Transform* child : ItemContents->children()) engine::Object::Destroy(child->gameObject());
+        for (engine::Transform* child : ItemContents->children())
+            engine::Object::Destroy(child->gameObject());
     }
     if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) {
         engine::Debug::LogError(WithAddress(kOfflineFormat, pUrl));
@@ -321,8 +336,8 @@ void SimpleWebview::TryReachUrl(const std::string& url, Action onSuccess, Failur
                     return;
                 }
                 for (const AdItem& item : info.Items) {
-                    GViewButton* button = GViewButton::CopyOf(*self->ItemSample, kButtonPrefix + item.Link,
-                                                              self->ItemContents.Get());
+                    GViewButton* button = GViewButton::CopyOf(
+                        *self->ItemSample, kButtonPrefix + item.Link, self->ItemContents.Get());
                     button->gameObject()->SetActive(false);
                     button->HttpFetch(item);
                     self->viewButtons.emplace_back(button);

@@ -49,7 +49,8 @@ public:
 
     // Shows the panel for the recommendation list of `packageName` on `channelName`. `onClose`
     // runs when the panel goes away, or at once when the switch file turns the panel off.
-    static void ShowWebviewInformation(const std::string& packageName, const std::string& channelName,
+    static void ShowWebviewInformation(const std::string& packageName,
+                                       const std::string& channelName,
                                        engine::RuntimePlatform platform, Action onClose);
     // The panel's request address; `p` is "ios" for the iPhone platform, "android" otherwise.
     static std::string RequestUrl(const std::string& packageName, const std::string& channelName,

@@ -1,11 +1,10 @@
-#include "promotion/LumoraAppRate.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "promotion/LumoraAppRate.h"
 
 namespace {
 
@@ -43,7 +42,8 @@ TEST_F(LumoraAppRateTest, OnlyAnAndroidDeviceLogsThePromptAndTheDesktopCountsAsT
         engine::LogCapture log;
         LumoraAppRate::ShowRateApp();
         LumoraAppRate::AppGoesToBackground(true);
-        EXPECT_EQ(log.Texts(engine::LogLevel::Warning) == std::vector<std::string>{"Show RateApp"}, c.prompt);
+        EXPECT_EQ(log.Texts(engine::LogLevel::Warning) == std::vector<std::string>{"Show RateApp"},
+                  c.prompt);
         EXPECT_EQ(log.Contains("AppGoesToBackground"), c.background);
     }
 }
@@ -61,10 +61,12 @@ TEST_F(LumoraAppRateTest, PlacedInASceneItLogsPauseAndFocusWithBothFlags) {
     Application::ReportPause(false);
     runtime.Step();
     EXPECT_EQ(log.Texts(engine::LogLevel::Warning),
-              (std::vector<std::string>{"OnApplicationFocus  False  True", "OnApplicationPause  True  True",
+              (std::vector<std::string>{"OnApplicationFocus  False  True",
+                                        "OnApplicationPause  True  True",
                                         "OnApplicationPause  False  True"}));
     int background = 0;
-    for (const auto& line : log.Texts(engine::LogLevel::Info)) background += line == "AppGoesToBackground";
+    for (const auto& line : log.Texts(engine::LogLevel::Info))
+        background += line == "AppGoesToBackground";
     EXPECT_EQ(background, 1);  // only the pause report that says "not paused"
 }
 

@@ -1,5 +1,3 @@
-#include "promotion/NorvelRec.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,6 +27,7 @@
 #include "platform/tapdb/TapDB.h"
 #include "promotion/LumoraAppRate.h"
 #include "promotion/NorvelAdAdc.h"
+#include "promotion/NorvelRec.h"
 #include "promotion/SimpleWebview.h"
 
 namespace {
@@ -46,22 +45,27 @@ class NorvelRecTest : public testing::Test {
 protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / ("velmira-norvelrec-" + std::to_string(::getpid())) / info->name();
+        root = fs::temp_directory_path() / ("velmira-norvelrec-" + std::to_string(::getpid())) /
+               info->name();
         fs::remove_all(root);
         fs::create_directories(root / "data" / "files");
         fs::create_directories(root / "assets" / "Resources");
 
-        bridge->OnCall(android::kActivityClass, "getFilesDir", [this](android::JavaPeer&, const JavaArgs&) {
-            return JavaValue(bridge->MakeObject(android::kFileClass));
-        });
-        bridge->OnCall(android::kFileClass, "getCanonicalPath", [this](android::JavaPeer&, const JavaArgs&) {
-            return JavaValue((root / "data" / "files").string());
-        });
-        bridge->OnStatic(android::kLMCoreUtilsClass, "readTextFileFromAssets", [](const JavaArgs& args) {
-            const auto& name = std::get<std::string>(args.at(1));
-            if (name == "TapdbConf.json") return JavaValue(R"({"TapDB_Tracker_ChannelID":"norvel8"})");
-            return JavaValue(R"({"IsShowable": true})");
-        });
+        bridge->OnCall(android::kActivityClass, "getFilesDir",
+                       [this](android::JavaPeer&, const JavaArgs&) {
+                           return JavaValue(bridge->MakeObject(android::kFileClass));
+                       });
+        bridge->OnCall(android::kFileClass, "getCanonicalPath",
+                       [this](android::JavaPeer&, const JavaArgs&) {
+                           return JavaValue((root / "data" / "files").string());
+                       });
+        bridge->OnStatic(android::kLMCoreUtilsClass, "readTextFileFromAssets",
+                         [](const JavaArgs& args) {
+                             const auto& name = std::get<std::string>(args.at(1));
+                             if (name == "TapdbConf.json")
+                                 return JavaValue(R"({"TapDB_Tracker_ChannelID":"norvel8"})");
+                             return JavaValue(R"({"IsShowable": true})");
+                         });
         server.server().Get("/ads/", [this](const httplib::Request& req, httplib::Response& r) {
             if (req.has_param("v")) ++panelRequests;
             r.set_content(R"({"Items":[]})", "application/json");
@@ -81,7 +85,8 @@ protected:
         engine::Resources::SetAssetRoot(previousAssets);
         engine::PlayerPrefs::Load({});
         Application::platform(engine::RuntimePlatform::LinuxPlayer);
-        Application::internetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        Application::internetReachability(
+            engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -108,8 +113,9 @@ protected:
     }
     NorvelRec* Launch(bool online = true) {
         NewRun();
-        Application::internetReachability(online ? engine::NetworkReachability::ReachableViaCarrierDataNetwork
-                                                 : engine::NetworkReachability::NotReachable);
+        Application::internetReachability(
+            online ? engine::NetworkReachability::ReachableViaCarrierDataNetwork
+                   : engine::NetworkReachability::NotReachable);
         return engine::GameObject::Create("NorvelRec")->AddComponent<NorvelRec>();
     }
     // The count a previous run left behind.
@@ -122,7 +128,9 @@ protected:
         NewRun();
         return XPlayerPrefs::GetInt(NorvelRec::kStartTimesKey, -1);
     }
-    static bool PanelShown() { return engine::GameObject::Find(SimpleWebview::kHolderName) != nullptr; }
+    static bool PanelShown() {
+        return engine::GameObject::Find(SimpleWebview::kHolderName) != nullptr;
+    }
     void Settle() {
         NorvelAdAdc::WaitIdle();
         runtime->Step();

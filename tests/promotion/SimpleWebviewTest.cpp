@@ -1,5 +1,3 @@
-#include "promotion/SimpleWebview.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,6 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/WidgetQuery.h"
 #include "promotion/NorvelAdAdc.h"
+#include "promotion/SimpleWebview.h"
 
 namespace {
 
@@ -38,10 +37,11 @@ constexpr const char* kGoodList =
 class SimpleWebviewTest : public testing::Test {
 protected:
     void SetUp() override {
-        bridge->OnStatic(android::kLMCoreUtilsClass, "readTextFileFromAssets", [this](const JavaArgs& args) {
-            EXPECT_EQ(std::get<std::string>(args.at(1)), "norvel_game_ad.json");
-            return JavaValue(conf);
-        });
+        bridge->OnStatic(android::kLMCoreUtilsClass, "readTextFileFromAssets",
+                         [this](const JavaArgs& args) {
+                             EXPECT_EQ(std::get<std::string>(args.at(1)), "norvel_game_ad.json");
+                             return JavaValue(conf);
+                         });
         bridge->OnStatic(android::kSolvaneClass, "OpenHpLink", [this](const JavaArgs& args) {
             opened.push_back(std::get<std::string>(args.at(0)));
             return JavaValue();
@@ -59,11 +59,13 @@ protected:
             std::vector<std::uint8_t> rgba(1000 * 500 * 4, 200);
             r.set_content(promotiontest::EncodePng(1000, 500, rgba), "image/png");
         });
-        s.Get("/missing.png", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
+        s.Get("/missing.png",
+              [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
         server.Start();
         std::string error;
         ASSERT_TRUE(NorvelAdAdc::SetServer(server.Origin(), error)) << error;
-        Application::internetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        Application::internetReachability(
+            engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         Application::systemLanguage(engine::SystemLanguage::ChineseSimplified);
         ui::Screen::SetResolution(640, 1136);
     }
@@ -71,14 +73,15 @@ protected:
         server.Stop();
         std::string error;
         NorvelAdAdc::SetServer("", error);
-        Application::internetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        Application::internetReachability(
+            engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         Application::systemLanguage(engine::SystemLanguage::ChineseSimplified);
         Application::platform(engine::RuntimePlatform::LinuxPlayer);
     }
 
     void Show() {
-        SimpleWebview::ShowWebviewInformation("com.norveldev.velmira", "norvel8", Application::platform(),
-                                              [this] { ++closed; });
+        SimpleWebview::ShowWebviewInformation("com.norveldev.velmira", "norvel8",
+                                              Application::platform(), [this] { ++closed; });
     }
     // Lets the transfers asked for so far finish and runs their completions, as frames would.
     void Settle() {
@@ -161,7 +164,8 @@ TEST_F(SimpleWebviewTest, RequestAddressNamesPlatformPackageVersionAndChannel) {
     EXPECT_EQ(query.find("c")->second, "norvel8");
     EXPECT_EQ(query.find("f")->second, "json");
 
-    const std::string ios = SimpleWebview::RequestUrl("a.b", "ch&x=1", engine::RuntimePlatform::IPhonePlayer);
+    const std::string ios =
+        SimpleWebview::RequestUrl("a.b", "ch&x=1", engine::RuntimePlatform::IPhonePlayer);
     EXPECT_EQ(ios, server.Origin() + "/ads/?p=ios&b=a.b&f=json&v=2&c=ch%26x%3D1");
 }
 
@@ -172,7 +176,8 @@ TEST_F(SimpleWebviewTest, ListShowsItsPicturesThenCountsDownAndClosesItself) {
     Settle();
     SimpleWebview* panel = Panel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->Url, SimpleWebview::RequestUrl("com.norveldev.velmira", "norvel8", Application::platform()));
+    EXPECT_EQ(panel->Url, SimpleWebview::RequestUrl("com.norveldev.velmira", "norvel8",
+                                                    Application::platform()));
     ASSERT_EQ(panel->viewButtons.size(), 2u);
 
     GViewButton* shown = panel->viewButtons[0].Get();
@@ -203,7 +208,8 @@ TEST_F(SimpleWebviewTest, ListShowsItsPicturesThenCountsDownAndClosesItself) {
     runtime.RunSeconds(3.1);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(Panel(), nullptr);
-    EXPECT_EQ(engine::GameObject::Find(SimpleWebview::kHolderName), holder);  // the empty holder stays
+    EXPECT_EQ(engine::GameObject::Find(SimpleWebview::kHolderName),
+              holder);  // the empty holder stays
 }
 
 TEST_F(SimpleWebviewTest, AScreenWiderThanHighGetsTheLandscapePanel) {
@@ -241,7 +247,8 @@ TEST_F(SimpleWebviewTest, LoadingFailuresCloseThePanelAndSayWhy) {
         bool online;
         const char* log;
     };
-    const std::string url = SimpleWebview::RequestUrl("com.norveldev.velmira", "norvel8", Application::platform());
+    const std::string url =
+        SimpleWebview::RequestUrl("com.norveldev.velmira", "norvel8", Application::platform());
     const Case cases[] = {
         {"empty list", R"({"Items":[]})", true, "Url is not reachable "},
         {"not json", "<html>502</html>", true, "Url is not reachable "},
@@ -252,8 +259,9 @@ TEST_F(SimpleWebviewTest, LoadingFailuresCloseThePanelAndSayWhy) {
         SCOPED_TRACE(c.name);
         list = c.body;
         closed = 0;
-        Application::internetReachability(c.online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
-                                                   : engine::NetworkReachability::NotReachable);
+        Application::internetReachability(
+            c.online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                     : engine::NetworkReachability::NotReachable);
         engine::LogCapture log;
         Show();
         Settle();
@@ -261,7 +269,8 @@ TEST_F(SimpleWebviewTest, LoadingFailuresCloseThePanelAndSayWhy) {
         EXPECT_EQ(Panel(), nullptr);
         bool named = false;
         for (const auto& line : log.Texts(engine::LogLevel::Error))
-            named = named || (line.find(c.log) != std::string::npos && line.find(url) != std::string::npos);
+            named = named ||
+                    (line.find(c.log) != std::string::npos && line.find(url) != std::string::npos);
         EXPECT_TRUE(named);
     }
     // The exact wording of the unreachable case.
@@ -298,10 +307,12 @@ TEST_F(GViewButtonTest, OnlyTheKnownSchemesAreOpenedWhateverTheirCase) {
         const char* url;
         bool opens;
     } cases[] = {
-        {"https://a.example/", true},  {"HTTPS://A.EXAMPLE/", true},  {"http://a.example/", true},
-        {"market://details?id=x", true}, {"itms-apps://app/id1", true}, {"itms://app/id1", true},
-        {"weixin://dl/x", true},       {"ftp://a.example/", false},  {"mailto:a@example.com", false},
-        {"javascript:alert(1)", false}, {"file:///etc/passwd", false},
+        {"https://a.example/", true},    {"HTTPS://A.EXAMPLE/", true},
+        {"http://a.example/", true},     {"market://details?id=x", true},
+        {"itms-apps://app/id1", true},   {"itms://app/id1", true},
+        {"weixin://dl/x", true},         {"ftp://a.example/", false},
+        {"mailto:a@example.com", false}, {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -330,7 +341,8 @@ TEST_F(GViewButtonTest, ATapBeforeThePanelAllowsItOnlyLogs) {
     engine::LogCapture log;
     Tap();
     EXPECT_TRUE(opened.empty());
-    EXPECT_TRUE(log.Contains("Open http Url OnPointerClick, args:pUrl->https://a.example/, IsClickable->False"));
+    EXPECT_TRUE(log.Contains(
+        "Open http Url OnPointerClick, args:pUrl->https://a.example/, IsClickable->False"));
 }
 
 TEST_F(GViewButtonTest, AFailingLinkOpenerIsLogged) {
