@@ -1,5 +1,10 @@
 #include "game/GameScenes.h"
 
+#include "ads/AdManager.h"
+#include "analytics/FirebaseManager.h"
+#include "game/chart/ChartContent.h"
+#include "game/chart/ChartScene.h"
+#include "game/scenes/ChangeScene.h"
 #include "game/scenes/GameManager.h"
 #include "game/scenario/StoryScene.h"
 #include "game/scenes/SpineContent.h"
@@ -19,6 +24,7 @@ constexpr const char* kTitleText = "VELMIRA";
 constexpr const char* kSubtitleText = "雾港谜案 · 推理视觉小说";
 constexpr const char* kStartCaption = "开始游戏";
 constexpr const char* kStartPendingText = "故事即将开始……";
+constexpr const char* kChartCaption = "章节";
 
 ui::Text* AddText(engine::GameObject* parent, const char* name, const std::string& text, int size,
                   engine::Vector2 center, engine::Vector2 box, ui::Color color) {
@@ -36,11 +42,28 @@ ui::Text* AddText(engine::GameObject* parent, const char* name, const std::strin
     return label;
 }
 
-// The title screen: the game's name and a start button.
+// A button of the title: a coloured plate with a caption, centred at `center`.
+ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* caption, engine::Vector2 center,
+                      ui::Color plate) {
+    auto* go = engine::GameObject::Create(name, parent);
+    auto* rt = go->AddComponent<ui::RectTransform>();
+    rt->SetFixed({0, 0}, {360, 96});
+    rt->pivot({0.5f, 0.5f});
+    rt->anchoredPosition(center);
+    go->AddComponent<ui::Image>()->color(plate);
+    auto* button = go->AddComponent<ui::Button>();
+    AddText(go, "Caption", caption, 40, {180, 48}, {360, 96}, ui::Color::white());
+    return button;
+}
+
+// The title screen: the game's name, a start button and the way to the chapter chart.
 void BuildTitle(engine::Scene&) {
     engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
     AddGameManager();
     AddFader();
+    auto* managers = engine::GameObject::Create("Managers");
+    managers->AddComponent<AdManager>();
+    managers->AddComponent<FirebaseManager>();
 
     auto* canvasObject = engine::GameObject::Create("Canvas");
     canvasObject->AddComponent<ui::RectTransform>();
@@ -54,14 +77,7 @@ void BuildTitle(engine::Scene&) {
     AddText(canvasObject, "Subtitle", kSubtitleText, 32, {320, 480}, {600, 60}, ui::Color(0.70f, 0.72f, 0.78f, 1));
     ui::Text* status = AddText(canvasObject, "Status", "", 28, {320, 900}, {600, 60}, ui::Color(0.93f, 0.89f, 0.80f, 1));
 
-    auto* start = engine::GameObject::Create("StartButton", canvasObject);
-    auto* rt = start->AddComponent<ui::RectTransform>();
-    rt->SetFixed({0, 0}, {360, 96});
-    rt->pivot({0.5f, 0.5f});
-    rt->anchoredPosition({320, 760});
-    start->AddComponent<ui::Image>()->color(ui::Color(0.55f, 0.18f, 0.16f, 1));
-    auto* button = start->AddComponent<ui::Button>();
-    AddText(start, "Caption", kStartCaption, 40, {180, 48}, {360, 96}, ui::Color::white());
+    ui::Button* button = AddButton(canvasObject, "StartButton", kStartCaption, {320, 760}, ui::Color(0.55f, 0.18f, 0.16f, 1));
     engine::Ref<ui::Text> statusRef(status);
     button->onClick.AddListener([statusRef] {
         if (statusRef) statusRef->text(kStartPendingText);
@@ -71,6 +87,16 @@ void BuildTitle(engine::Scene&) {
             manager->CallScenario(CallScenario::Mode::StartLabel, GameManager::Storage().ProgressDataList.at(0).Label);
         }
     });
+
+    // The chart is added over the title, as the way back from a chapter does.
+    ui::Button* chart = AddButton(canvasObject, "ChartButton", kChartCaption, {320, 1010}, ui::Color(0.22f, 0.24f, 0.32f, 1));
+    auto* opener = chart->gameObject()->AddComponent<ChangeScene>();
+    opener->SceneName = ChartScene::kSceneName;
+    opener->IsAddtable = true;
+    engine::Ref<ChangeScene> openerRef(opener);
+    chart->onClick.AddListener([openerRef] {
+        if (openerRef) openerRef->OnChangeScene();
+    });
 }
 
 }  // namespace
@@ -79,6 +105,7 @@ void RegisterGameScenes() {
     RegisterSpineContent();
     // After the spine's content: the real story scene replaces its stand-in.
     StoryScene::Register();
+    RegisterChartContent();
     engine::SceneManager::RegisterScene(kFirstScene, BuildTitle);
 }
 
