@@ -75,7 +75,7 @@ void BuildTitle(engine::Scene&) {
 
     AddText(canvasObject, "Title", kTitleText, 96, {320, 380}, {600, 140}, ui::Color(0.93f, 0.89f, 0.80f, 1));
     AddText(canvasObject, "Subtitle", kSubtitleText, 32, {320, 480}, {600, 60}, ui::Color(0.70f, 0.72f, 0.78f, 1));
-    ui::Text* status = AddText(canvasObject, "Status", "", 28, {320, 900}, {600, 60}, ui::Color(0.93f, 0.89f, 0.80f, 1));
+    ui::Text* status = AddText(canvasObject, "Status", "", 28, {320, 990}, {600, 60}, ui::Color(0.93f, 0.89f, 0.80f, 1));
 
     ui::Button* button = AddButton(canvasObject, "StartButton", kStartCaption, {320, 760}, ui::Color(0.55f, 0.18f, 0.16f, 1));
     engine::Ref<ui::Text> statusRef(status);
@@ -89,7 +89,7 @@ void BuildTitle(engine::Scene&) {
     });
 
     // The chart is added over the title, as the way back from a chapter does.
-    ui::Button* chart = AddButton(canvasObject, "ChartButton", kChartCaption, {320, 1010}, ui::Color(0.22f, 0.24f, 0.32f, 1));
+    ui::Button* chart = AddButton(canvasObject, "ChartButton", kChartCaption, {320, 880}, ui::Color(0.22f, 0.24f, 0.32f, 1));
     auto* opener = chart->gameObject()->AddComponent<ChangeScene>();
     opener->SceneName = ChartScene::kSceneName;
     opener->IsAddtable = true;
