@@ -1,11 +1,27 @@
 #include "game/screens/ScreenChapters.h"
 
+#include <algorithm>
+
+#include "game/chart/ChartManager.h"
 #include "game/screens/ScreenText.h"
 
+bool ScreenChapters::IsNormal(std::int32_t n) {
+    return ChartManager::Contains(ChartManager::NormalChapters, n);
+}
+
+bool ScreenChapters::IsFox(std::int32_t n) {
+    return ChartManager::Contains(ChartManager::FoxChapters, n);
+}
+
+bool ScreenChapters::IsLabyrinth(std::int32_t n) {
+    return ChartManager::Contains(ChartManager::LabyrinthChapters, n);
+}
+
 std::optional<std::string> ScreenChapters::CorrectRouteLabel(std::int32_t n) {
-    if (IsNormal(n)) return ScreenText::Format(kCorrectRouteLabel, {std::to_string(n)});
-    auto fox = std::find(FoxChapters.begin(), FoxChapters.end(), n);
-    if (fox == FoxChapters.end()) return std::nullopt;
-    return ScreenText::Format(kFoxCorrectRouteLabel,
-                              {std::to_string(fox - FoxChapters.begin() + 1)});
+    if (IsNormal(n)) return ScreenText::Format(ChartManager::kCorrectRouteLabel, {std::to_string(n)});
+    const auto& fox = ChartManager::FoxChapters;
+    auto at = std::find(fox.begin(), fox.end(), n);
+    if (at == fox.end()) return std::nullopt;
+    return ScreenText::Format(ChartManager::kFoxCorrectRouteLabel,
+                              {std::to_string(at - fox.begin() + 1)});
 }
