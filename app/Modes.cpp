@@ -7,7 +7,6 @@
 #include "app/SubCommands.h"
 #include "framework/LumoraNativeShare.h"
 #include "game/GameScenes.h"
-#include "game/GameStartup.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -36,8 +35,9 @@ engine::RuntimeOptions Options(const std::filesystem::path& dataDir, engine::Clo
 }
 
 // What every mode does once its runtime and renderer exist: the advertising set-up the command
-// line asked for, the framework, the share feature's screen capture, the game's content and its
-// first scene. False when the advertising settings are refused.
+// line asked for, the share feature's screen capture, the game's content and its first scene
+// (whose start-up component brings the framework up). False when the advertising settings are
+// refused.
 bool StartGame(const CommandLine& cl, const std::filesystem::path& dataDir, engine::Runtime& runtime) {
     std::string error;
     if (!cl.ads.Apply(dataDir, error)) {
@@ -46,7 +46,6 @@ bool StartGame(const CommandLine& cl, const std::filesystem::path& dataDir, engi
     }
     com::quennel::lumora::LumoraNativeShare::SetScreenCapture(
         [] { return render::ScreenCapture::CaptureScreenshotAsTexture(); });
-    game::StartFramework();
     game::RegisterGameScenes();
     engine::SceneManager::LoadScene(game::kFirstScene);
     runtime.Step();

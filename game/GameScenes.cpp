@@ -9,6 +9,7 @@
 #include "game/scenario/StoryScene.h"
 #include "game/scenes/SpineContent.h"
 #include "platform/engine/GameObject.h"
+#include "promotion/NorvelRec.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -58,6 +59,8 @@ ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* 
 
 // The title screen: the game's name, a start button and the way to the chapter chart.
 void BuildTitle(engine::Scene&) {
+    // The first scene's start-up: framework, checksummed store, launch counter, ads.
+    engine::GameObject::Create("NorvelRec")->AddComponent<NorvelRec>();
     engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
     AddGameManager();
     AddFader();
