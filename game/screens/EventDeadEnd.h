@@ -8,7 +8,8 @@ class EventDeadEnd : public engine::Component {
 public:
     static constexpr const char* kDialogCanvasName = "DialogCanvas";
     static constexpr const char* kTitleScene = "title";
-    static constexpr const char* kCorrectRouteOffer = "收看视频可直接从正确路线开始。要收看视频吗？";
+    static constexpr const char* kCorrectRouteOffer =
+        "收看视频可直接从正确路线开始。要收看视频吗？";
     static constexpr const char* kFromTheBeginning = "要从头开始本章节吗？";
     static constexpr const char* kYes = "是";
     static constexpr const char* kNo = "否";

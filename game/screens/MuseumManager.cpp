@@ -32,7 +32,8 @@ void MuseumManager::Load() {
     for (const MuseumData& data : GameManager::Storage().MuseumDataList) {
         engine::GameObject* go = engine::Prefabs::Instantiate(_rowTemplate, _contentsParent.Get());
         auto* row = go ? go->GetComponent<MuseumRow>() : nullptr;
-        if (!row) throw std::runtime_error("[MuseumManager] " + _rowTemplate + " holds no MuseumRow");
+        if (!row)
+            throw std::runtime_error("[MuseumManager] " + _rowTemplate + " holds no MuseumRow");
         go->transform()->localScale = {1, 1, 1};
         row->MuseumDataProperty.SetValueAndForceNotify(data);
         row->OnClickButtonAsObservable()
@@ -62,13 +63,15 @@ void MuseumManager::OnRowPressed(const MuseumData& data) {
                 self->Unlock(data);
             });
     } else if (storage.MuseumUnlockCount == 0) {
-        Dialog::ShowAsObservable(_canvas.Get(), kRefillQuestion, std::string(kYes), std::string(kNo))
+        Dialog::ShowAsObservable(_canvas.Get(), kRefillQuestion, std::string(kYes),
+                                 std::string(kNo))
             .SelectMany([](Dialog* dialog) { return dialog->OnClickYesAsObservable(); })
             .Subscribe([self](rx::Unit) {
                 if (self) self->Refill();
             });
     } else {
-        Dialog::ShowAsObservable(_dialogParent.Get(), ScreenText::Format(kCondition, {data.Conditions}),
+        Dialog::ShowAsObservable(_dialogParent.Get(),
+                                 ScreenText::Format(kCondition, {data.Conditions}),
                                  std::string(kOk))
             .Subscribe([](Dialog*) {});
     }

@@ -12,8 +12,8 @@ rx::Observable<MuseumData> MuseumRow::OnClickButtonAsObservable() {
 
 void MuseumRow::Start() {
     // Delivers the current entry at once, then each later one.
-    _subscriptions.Add(
-        MuseumDataProperty.AsObservable().Subscribe([this](const MuseumData& data) { Show(data); }));
+    _subscriptions.Add(MuseumDataProperty.AsObservable().Subscribe(
+        [this](const MuseumData& data) { Show(data); }));
 }
 
 void MuseumRow::Show(const MuseumData& data) {

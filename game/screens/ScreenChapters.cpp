@@ -18,7 +18,8 @@ bool ScreenChapters::IsLabyrinth(std::int32_t n) {
 }
 
 std::optional<std::string> ScreenChapters::CorrectRouteLabel(std::int32_t n) {
-    if (IsNormal(n)) return ScreenText::Format(ChartManager::kCorrectRouteLabel, {std::to_string(n)});
+    if (IsNormal(n))
+        return ScreenText::Format(ChartManager::kCorrectRouteLabel, {std::to_string(n)});
     const auto& fox = ChartManager::FoxChapters;
     auto at = std::find(fox.begin(), fox.end(), n);
     if (at == fox.end()) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ads/AdManager.h"
+#include "game/scenes/CloseScene.h"
 #include "game/scenes/SpineContent.h"
 #include "game/screens/DeadEnd.h"
 #include "game/screens/EventDeadEnd.h"
@@ -12,25 +13,23 @@
 #include "game/screens/MuseumManager.h"
 #include "game/screens/MuseumPanel.h"
 #include "game/screens/MuseumRow.h"
-#include "game/scenes/CloseScene.h"
-#include "platform/engine/Prefabs.h"
-#include "platform/ui/ContentSizeFitter.h"
-#include "platform/ui/LayoutElement.h"
-#include "platform/ui/ScrollRect.h"
-#include "platform/ui/VerticalLayoutGroup.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Prefabs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace game {
 namespace {
-
 
 const ui::Color kInk(0.93f, 0.89f, 0.80f, 1);
 const ui::Color kDarkInk(0.15f, 0.13f, 0.12f, 1);
@@ -89,7 +88,8 @@ engine::GameObject* AddCanvas(const char* name, int sortingOrder) {
 }
 
 // A plain picture of one colour: the scenes' pictures until drawn ones come with the art.
-std::shared_ptr<ui::Sprite> FlatSprite(const char* name, int w, int h, engine::Texture2D::Color32 c) {
+std::shared_ptr<ui::Sprite> FlatSprite(const char* name, int w, int h,
+                                       engine::Texture2D::Color32 c) {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4));
     for (std::size_t i = 0; i < rgba.size(); i += 4) {
         rgba[i] = c.r;
@@ -145,7 +145,6 @@ void BuildDeadEnd(engine::Scene&) {
     });
 }
 
-
 // One line of the museum's list.
 engine::GameObject* BuildMuseumRow(engine::Transform* parent) {
     auto* go = engine::GameObject::Create("MuseumRow", parent);
@@ -196,7 +195,8 @@ void BuildMuseum(engine::Scene&) {
     content->AddComponent<ui::ContentSizeFitter>()->verticalFit(ui::FitMode::PreferredSize);
     scroll->content(contentRect);
 
-    CaptionedButton back = AddButton(canvas, "BackButton", kMuseumBackCaption, {320, 1075}, {300, 70});
+    CaptionedButton back =
+        AddButton(canvas, "BackButton", kMuseumBackCaption, {320, 1075}, {300, 70});
     auto* closer = back.button->gameObject()->AddComponent<CloseScene>();
     closer->_sceneName = kMuseumScene;
     engine::Ref<CloseScene> closerRef(closer);
@@ -211,7 +211,8 @@ void BuildMuseum(engine::Scene&) {
     Place(pictureObject, {320, 520}, {560, 760});
     auto* picture = pictureObject->AddComponent<ui::Image>();
     picture->raycastTarget(false);
-    CaptionedButton close = AddButton(panelObject, "CloseButton", kMuseumPanelCloseCaption, {320, 1000}, {300, 70});
+    CaptionedButton close =
+        AddButton(panelObject, "CloseButton", kMuseumPanelCloseCaption, {320, 1000}, {300, 70});
     auto* panel = panelObject->AddComponent<MuseumPanel>();
     panel->_buttonClose = close.button;
     panel->_imageGraphics = picture;
@@ -258,15 +259,16 @@ HintManager* AddHintViewer(engine::Transform* dialogCanvas) {
     viewer->SpriteAnswer = FlatSprite("AnswerTitle", 480, 24, {150, 40, 36, 255});
     viewer->ChapterName = AddText(window, "ChapterName", "", 40, kDarkInk, {290, 130}, {540, 70});
     viewer->Message = AddText(window, "Message", "", 32, kDarkInk, {290, 360}, {520, 360});
-    CaptionedButton next = AddButton(window, "ButtonHint", HintManager::kShowAnswerCaption,
-                                     {290, 600}, {300, 80});
+    CaptionedButton next =
+        AddButton(window, "ButtonHint", HintManager::kShowAnswerCaption, {290, 600}, {300, 80});
     viewer->ButtonHint = next.button;
     viewer->ButtonLabel = next.caption;
     engine::Ref<HintManager> viewerRef(viewer);
     next.button->onClick.AddListener([viewerRef] {
         if (viewerRef) viewerRef->OnHintButton();
     });
-    CaptionedButton close = AddButton(window, "CloseButton", kHintPanelCloseCaption, {290, 700}, {300, 70});
+    CaptionedButton close =
+        AddButton(window, "CloseButton", kHintPanelCloseCaption, {290, 700}, {300, 70});
     engine::Ref<engine::GameObject> panelRef(panel);
     close.button->onClick.AddListener([panelRef] {
         if (panelRef) panelRef->SetActive(false);

@@ -2,8 +2,8 @@
 // The screens of dead ends, hints and the museum, as the game registers them.
 //
 // RegisterScreensContent() registers the dead-end scene "deadend", the museum "museum" and its row
-// template; call it once at start-up with the other scenes. AddHintViewer() gives another scene (the story) its
-// HintManager with the hint panel, its dialogs made under `dialogCanvas`.
+// template; call it once at start-up with the other scenes. AddHintViewer() gives another scene
+// (the story) its HintManager with the hint panel, its dialogs made under `dialogCanvas`.
 
 namespace engine {
 class Transform;

@@ -32,8 +32,7 @@ void Unlock::OnUnlockButton() {
         {kFoxArc, [](const Progress& p) { return Between(p, 10, 15); }, false},
         {kPieceArc, [](const Progress& p) { return Between(p, 24, 35); }, false},
         {kMainDeadEnds,
-         [](const Progress& p) { return p.ChapterNumber <= 8 && !p.DeadEndMessage.empty(); },
-         true},
+         [](const Progress& p) { return p.ChapterNumber <= 8 && !p.DeadEndMessage.empty(); }, true},
         {kMainArc, [](const Progress& p) { return p.ChapterNumber <= 8; }, false},
     };
     for (const Question& q : questions) {

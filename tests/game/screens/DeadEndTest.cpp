@@ -14,7 +14,8 @@ namespace {
 class DeadEndTest : public screenstest::ScreensTest {
 protected:
     // The dead-end screen of chapter n, with the record as `edit` leaves it.
-    void Open(int n, const std::function<void(Storage&)>& edit = [](Storage&) {}) {
+    void Open(
+        int n, const std::function<void(Storage&)>& edit = [](Storage&) {}) {
         Prepare(edit);
         DataManager::ChapterNumber = n;
         engine::SceneManager::LoadScene(game::kDeadEndScene);

@@ -60,14 +60,17 @@ protected:
         Press(*ask->_btnYes);
     }
     static int Level() {
-        return GameManager::Storage().HintDataList.at(
-            static_cast<std::size_t>(DataManager::ChapterNumber)).Level;
+        return GameManager::Storage()
+            .HintDataList.at(static_cast<std::size_t>(DataManager::ChapterNumber))
+            .Level;
     }
     static int SavedLevel(int chapter) {
         return Saved().HintDataList.at(static_cast<std::size_t>(chapter)).Level;
     }
     bool PanelShown() const { return viewer->HintPanel->activeSelf(); }
-    const std::shared_ptr<ui::Sprite>& ButtonPicture() const { return viewer->ButtonImage->sprite(); }
+    const std::shared_ptr<ui::Sprite>& ButtonPicture() const {
+        return viewer->ButtonImage->sprite();
+    }
 
     HintManager* viewer = nullptr;
 };
@@ -99,8 +102,8 @@ TEST_F(HintManagerTest, FirstVideoRevealsTheHintSecondTheAnswerThenItIsFree) {
     EXPECT_TRUE(PanelShown());
     EXPECT_EQ(viewer->Message->text(), row.Answer);
     EXPECT_EQ(SavedLevel(3), 2);
-    EXPECT_EQ(WatchAds(), (std::vector<WatchAd>{
-                              {"Hint", "First"}, {"Hint", "Answer"}, {"Hint", "Answer"}}));
+    EXPECT_EQ(WatchAds(),
+              (std::vector<WatchAd>{{"Hint", "First"}, {"Hint", "Answer"}, {"Hint", "Answer"}}));
 }
 
 TEST_F(HintManagerTest, TheSimulatedVideoRevealsOnceItsPageIsClosed) {
@@ -123,7 +126,8 @@ struct RefusalCase {
     double fill;  // of the simulated network; below 0: the question is declined
 };
 
-class HintRefusalTest : public HintManagerTest, public ::testing::WithParamInterface<RefusalCase> {};
+class HintRefusalTest : public HintManagerTest,
+                        public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(HintRefusalTest, NothingIsRevealedAndTheInterstitialStaysHeldBack) {
     const RefusalCase& c = GetParam();
@@ -146,8 +150,7 @@ TEST_P(HintRefusalTest, NothingIsRevealedAndTheInterstitialStaysHeldBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HintRefusalTest,
-                         ::testing::Values(RefusalCase{"Declined", -1},
-                                           RefusalCase{"NoVideo", 0}),
+                         ::testing::Values(RefusalCase{"Declined", -1}, RefusalCase{"NoVideo", 0}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(HintManagerTest, AChapterWithoutAHintRowOffersNothing) {
@@ -176,7 +179,9 @@ TEST_P(HintWatchTest, TheChapterDecidesTheButtonPictureAndTheIcon) {
     const auto authored = ButtonPicture();
     auto* icon = engine::FindObjectOfType<FakeHintIcon>();
     runtime->RunFrames(7);  // a little over 0.1 s
-    EXPECT_EQ(ButtonPicture(), c.picture < 0 ? authored : viewer->HintButtonImages[static_cast<std::size_t>(c.picture)]);
+    EXPECT_EQ(ButtonPicture(), c.picture < 0
+                                   ? authored
+                                   : viewer->HintButtonImages[static_cast<std::size_t>(c.picture)]);
     EXPECT_EQ(icon->hides, c.hides);
     runtime->RunFrames(30);
     EXPECT_EQ(icon->hides, c.hides) << "only when the chapter changes";

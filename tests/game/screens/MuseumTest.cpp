@@ -12,9 +12,9 @@ using screenstest::WatchAd;
 namespace {
 
 // Entries of the shipped table used below.
-constexpr int kTutorialEntry = 0;   // chapter -1
-constexpr int kChapter3True = 2;    // chapter 3, completed
-constexpr int kChapter3DeadEnd = 3; // chapter 3, its dead end
+constexpr int kTutorialEntry = 0;    // chapter -1
+constexpr int kChapter3True = 2;     // chapter 3, completed
+constexpr int kChapter3DeadEnd = 3;  // chapter 3, its dead end
 
 class MuseumTest : public screenstest::ScreensTest {
 protected:
@@ -53,8 +53,8 @@ struct RowCase {
     const char* name;
     int entry;
     std::function<void(Storage&)> edit;
-    bool titled;      // shows its title on white
-    const char* text; // otherwise, on the disabled colour
+    bool titled;       // shows its title on white
+    const char* text;  // otherwise, on the disabled colour
 };
 
 class MuseumRowTest : public MuseumTest, public ::testing::WithParamInterface<RowCase> {};

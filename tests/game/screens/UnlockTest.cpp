@@ -44,7 +44,8 @@ protected:
             EXPECT_EQ(dialogs[i]->gameObject()->transform()->parent()->gameObject()->name(),
                       Unlock::kTestCanvasName);
         }
-        for (std::size_t i = 0; i < 5; ++i) Press(accept[i] ? *dialogs[i]->_btnYes : *dialogs[i]->_btnNo);
+        for (std::size_t i = 0; i < 5; ++i)
+            Press(accept[i] ? *dialogs[i]->_btnYes : *dialogs[i]->_btnNo);
     }
 
     Storage before;
@@ -82,11 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AnswerCase{"NoneAccepted", {false, false, false, false, false}, None, None},
         AnswerCase{"MainArcOnly", {false, false, false, false, true}, MainArc, None},
-        AnswerCase{"MainDeadEndsOnly", {false, false, false, true, false}, None,
+        AnswerCase{"MainDeadEndsOnly",
+                   {false, false, false, true, false},
+                   None,
                    [](const Progress& p) { return MainArc(p) && !p.DeadEndMessage.empty(); }},
-        AnswerCase{"EveryArc", {true, true, true, false, true},
-                   [](const Progress& p) { return p.ChapterNumber != 9; }, None},
-        AnswerCase{"LabyrinthOnly", {true, false, false, false, false},
+        AnswerCase{"EveryArc",
+                   {true, true, true, false, true},
+                   [](const Progress& p) { return p.ChapterNumber != 9; },
+                   None},
+        AnswerCase{"LabyrinthOnly",
+                   {true, false, false, false, false},
                    [](const Progress& p) { return p.ChapterNumber >= 16 && p.ChapterNumber <= 23; },
                    None}),
     [](const auto& info) { return std::string(info.param.name); });
