@@ -200,3 +200,34 @@ TEST_F(MuseumTest, AnUnlockedEntryOpensItsPictureWithoutAQuestion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MuseumTest, OverTheTitleItUsesTheTitlesRecordAndItsBackButtonClosesIt) {
+    Prepare([](Storage& s) { s.TutorialUnlock = true; });
+    engine::SceneManager::RegisterScene("title", [](engine::Scene&) {
+        game::AddGameManager();
+        game::AddFader(0);
+    });
+    engine::SceneManager::LoadScene("title");
+    runtime->RunFrames(2);
+    GameManager* title = GameManager::Instance();
+    engine::SceneManager::LoadScene(game::kMuseumScene, engine::LoadSceneMode::Additive);
+    runtime->RunFrames(3);
+    museum = engine::FindObjectOfType<MuseumManager>();
+    ASSERT_NE(museum, nullptr);
+    EXPECT_EQ(engine::FindObjectsOfType<GameManager>(), std::vector<GameManager*>{title});
+
+    PressRow(kTutorialEntry);
+    Press(*DialogShowing("要看这份资料吗？（3/3）")->_btnYes);
+    EXPECT_EQ(Saved().MuseumUnlockCount, 2);
+    EXPECT_TRUE(Entry(title->Storage(), kTutorialEntry).IsUnlock);
+
+    Panel()->_buttonClose->onClick.Invoke();
+    ASSERT_TRUE(ui::WidgetQuery::ClickControl(game::kMuseumBackCaption));
+    runtime->RunFrames(60);
+    EXPECT_FALSE(Loaded(game::kMuseumScene));
+    EXPECT_TRUE(Loaded("title"));
+}
+
+}  // namespace
