@@ -6,6 +6,7 @@
 #include "game/chart/ChartScene.h"
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/GameManager.h"
+#include "game/screens/ScreensContent.h"
 #include "game/scenario/StoryScene.h"
 #include "game/scenes/SpineContent.h"
 #include "platform/engine/GameObject.h"
@@ -26,6 +27,7 @@ constexpr const char* kSubtitleText = "雾港谜案 · 推理视觉小说";
 constexpr const char* kStartCaption = "开始游戏";
 constexpr const char* kStartPendingText = "故事即将开始……";
 constexpr const char* kChartCaption = "章节";
+constexpr const char* kMuseumCaption = "资料馆";
 
 ui::Text* AddText(engine::GameObject* parent, const char* name, const std::string& text, int size,
                   engine::Vector2 center, engine::Vector2 box, ui::Color color) {
@@ -57,7 +59,8 @@ ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* 
     return button;
 }
 
-// The title screen: the game's name, a start button and the way to the chapter chart.
+// The title screen: the game's name, a start button and the ways to the chapter chart and the
+// museum.
 void BuildTitle(engine::Scene&) {
     // The first scene's start-up: framework, checksummed store, launch counter, ads.
     engine::GameObject::Create("NorvelRec")->AddComponent<NorvelRec>();
@@ -78,9 +81,9 @@ void BuildTitle(engine::Scene&) {
 
     AddText(canvasObject, "Title", kTitleText, 96, {320, 380}, {600, 140}, ui::Color(0.93f, 0.89f, 0.80f, 1));
     AddText(canvasObject, "Subtitle", kSubtitleText, 32, {320, 480}, {600, 60}, ui::Color(0.70f, 0.72f, 0.78f, 1));
-    ui::Text* status = AddText(canvasObject, "Status", "", 28, {320, 990}, {600, 60}, ui::Color(0.93f, 0.89f, 0.80f, 1));
+    ui::Text* status = AddText(canvasObject, "Status", "", 28, {320, 1000}, {600, 60}, ui::Color(0.93f, 0.89f, 0.80f, 1));
 
-    ui::Button* button = AddButton(canvasObject, "StartButton", kStartCaption, {320, 760}, ui::Color(0.55f, 0.18f, 0.16f, 1));
+    ui::Button* button = AddButton(canvasObject, "StartButton", kStartCaption, {320, 700}, ui::Color(0.55f, 0.18f, 0.16f, 1));
     engine::Ref<ui::Text> statusRef(status);
     button->onClick.AddListener([statusRef] {
         if (statusRef) statusRef->text(kStartPendingText);
@@ -92,7 +95,7 @@ void BuildTitle(engine::Scene&) {
     });
 
     // The chart is added over the title, as the way back from a chapter does.
-    ui::Button* chart = AddButton(canvasObject, "ChartButton", kChartCaption, {320, 880}, ui::Color(0.22f, 0.24f, 0.32f, 1));
+    ui::Button* chart = AddButton(canvasObject, "ChartButton", kChartCaption, {320, 810}, ui::Color(0.22f, 0.24f, 0.32f, 1));
     auto* opener = chart->gameObject()->AddComponent<ChangeScene>();
     opener->SceneName = ChartScene::kSceneName;
     opener->IsAddtable = true;
@@ -100,6 +103,10 @@ void BuildTitle(engine::Scene&) {
     chart->onClick.AddListener([openerRef] {
         if (openerRef) openerRef->OnChangeScene();
     });
+
+    // The museum of documents, likewise over the title.
+    ui::Button* museum = AddButton(canvasObject, "MuseumButton", kMuseumCaption, {320, 920}, ui::Color(0.22f, 0.24f, 0.32f, 1));
+    museum->onClick.AddListener([] { engine::SceneManager::LoadScene(kMuseumScene, engine::LoadSceneMode::Additive); });
 }
 
 }  // namespace
@@ -109,6 +116,7 @@ void RegisterGameScenes() {
     // After the spine's content: the real story scene replaces its stand-in.
     StoryScene::Register();
     RegisterChartContent();
+    RegisterScreensContent();
     engine::SceneManager::RegisterScene(kFirstScene, BuildTitle);
 }
 

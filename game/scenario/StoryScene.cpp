@@ -2,6 +2,8 @@
 
 #include "game/scenario/ChapterStart.h"
 #include "game/scenario/HintIcon.h"
+#include "game/screens/HintManager.h"
+#include "game/screens/ScreensContent.h"
 #include "game/scenario/LocationName.h"
 #include "game/scenario/PlatformScenarioLink.h"
 #include "game/scenario/RedWindow.h"
@@ -96,6 +98,16 @@ void StoryScene::Build(engine::Scene&) {
     receiver->ChapterStartComponent = widgets.chapterStart;
     receiver->LocationNameComponent = widgets.locationName;
     receiver->HintIconComponent = widgets.hintIcon;
+
+    // The hint icon opens the hint viewer, which also keeps the icon's picture in step with the
+    // chapter's hint level.
+    HintManager* viewer = game::AddHintViewer(dialogCanvas->transform());
+    viewer->ButtonImage = widgets.hintIcon->icon;
+    auto* hintButton = widgets.hintIcon->icon->gameObject()->AddComponent<ui::Button>();
+    engine::Ref<HintManager> viewerRef(viewer);
+    hintButton->onClick.AddListener([viewerRef] {
+        if (viewerRef) viewerRef->OnHintButton();
+    });
 
     AddTitleButton(dialogCanvas);
 
