@@ -30,6 +30,9 @@ public:
     static constexpr const char* kNoVideoTitle = "网络错误";
     static constexpr const char* kNoVideoMessage = "暂时无法显示广告，请稍后重试";
     static constexpr const char* kNotInit = "GameAdManager is not init, return";
+    // What a caller of ShowVideo tells the player (with an "OK" button) when no video could be
+    // shown.
+    static constexpr const char* kVideoNotReadyNotice = "广告正在准备，\n请再试一次。";
 
     void Init();
     bool IsAdRemoved();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/GameAdManager.h"
 #include "game/chart/PieceReleaseCondition.h"
 #include "game/state/Progress.h"
 #include "game/state/Storage.h"
@@ -69,7 +70,7 @@ public:
         "收看视频可从正确路线\n开始阅读。要收看视频吗？";
     static constexpr const char* kDeadEndOffer = "收看视频可从死路开始阅读。\n要收看视频吗？";
     static constexpr const char* kFromTheBeginning = "要从头开始本章节吗？";
-    static constexpr const char* kVideoNotReady = "广告正在准备，\n请再试一次。";
+    static constexpr const char* kVideoNotReady = GameAdManager::kVideoNotReadyNotice;
     static constexpr const char* kUnlockQuestion = "要解锁本章节并开始游戏吗？（{0}/{1}）";
     static constexpr const char* kRefillQuestion = "要收看视频增加章节解锁数吗？";
     static constexpr const char* kRefilled = "章节解锁数已增加。（{0}/{1}）";

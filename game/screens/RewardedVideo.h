@@ -6,12 +6,13 @@
 
 #include <functional>
 
+#include "ads/GameAdManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Transform.h"
 
 class RewardedVideo {
 public:
-    static constexpr const char* kNotReadyMessage = "广告正在准备，\n请再试一次。";
+    static constexpr const char* kNotReadyMessage = GameAdManager::kVideoNotReadyNotice;
     static constexpr const char* kOk = "OK";
     static constexpr float kInterstitialPause = 5;
 
