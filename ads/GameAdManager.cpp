@@ -8,6 +8,7 @@
 #include "framework/LumoraTrackerMgr.h"
 #include "framework/prefs/XPlayerPrefs.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/TextFormat.h"
 #include "platform/tapdb/TapDB.h"
 #include "promotion/NorvelAdAdc.h"
 
@@ -17,18 +18,7 @@ using com::quennel::lumora::LumoraAdMgr;
 using com::quennel::lumora::LumoraTrackerMgr;
 using com::quennel::lumora::XPlayerPrefs;
 
-namespace {
-
-std::string Format(std::string pattern, const std::vector<std::string>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        std::string slot = "{" + std::to_string(i) + "}";
-        if (auto at = pattern.find(slot); at != std::string::npos)
-            pattern.replace(at, slot.size(), values[i]);
-    }
-    return pattern;
-}
-
-}  // namespace
+using engine::TextFormat;
 
 void GameAdManager::Init() {
     isAdRemoved = XPlayerPrefs::GetInt(kAdRemoveKey, 0) == 1;
@@ -76,13 +66,13 @@ void GameAdManager::FetchAdConfig() {
             if (!info) return;
             std::int32_t count = ParseShowRate(info->cfg_show_rate);
             if (count <= 0) return;
-            engine::Debug::LogWarning(Format(
+            engine::Debug::LogWarning(TextFormat::Format(
                 "[FetchAdConfig] fetch adc info, inst count :{0}, bundleID:{1}, channelID:{2}",
                 {std::to_string(count), bundle, channel}));
             mDefaultInstCounter = count;
         },
         [](const std::string& error) {
-            engine::Debug::LogError(Format("[FetchAdConfig] ERROR {0}", {error}));
+            engine::Debug::LogError(TextFormat::Format("[FetchAdConfig] ERROR {0}", {error}));
         });
 }
 

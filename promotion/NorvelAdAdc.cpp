@@ -12,6 +12,7 @@
 #include "framework/FrameworkUtils.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/TextFormat.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/net/HttpClient.h"
 #include "promotion/NorvelAdMsgParser.h"
@@ -21,17 +22,6 @@ namespace {
 net::HttpClient& Client() {
     static net::HttpClient client;
     return client;
-}
-
-std::string Fill(std::string pattern, const std::vector<std::string>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        std::string slot = "{" + std::to_string(i) + "}";
-        for (auto at = pattern.find(slot); at != std::string::npos;
-             at = pattern.find(slot, at + values[i].size())) {
-            pattern.replace(at, slot.size(), values[i]);
-        }
-    }
-    return pattern;
 }
 
 std::string Encode(const std::string& value) {
@@ -205,12 +195,12 @@ std::string NorvelAdAdc::Platform() {
 std::string NorvelAdAdc::FeedInfoUrl(const std::string& packageName,
                                      const std::string& channelName) {
     return server_ +
-           Fill(kFeedInfoPath, {Encode(Platform()), Encode(packageName), Encode(channelName)});
+           engine::TextFormat::Format(kFeedInfoPath, {Encode(Platform()), Encode(packageName), Encode(channelName)});
 }
 
 std::string NorvelAdAdc::RecommendUrl(const std::string& packageName,
                                       const std::string& channelName) {
-    return server_ + Fill(kRecommendPath, {Encode(Platform()), Encode(packageName),
+    return server_ + engine::TextFormat::Format(kRecommendPath, {Encode(Platform()), Encode(packageName),
                                            std::to_string(kPanelVersion), Encode(channelName)});
 }
 

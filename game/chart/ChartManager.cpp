@@ -12,6 +12,7 @@
 #include "game/scenes/GameManager.h"
 #include "game/state/DataManager.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/TextFormat.h"
 #include "platform/engine/Find.h"
 #include "platform/rx/FrameSources.h"
 #include "platform/scenario/ScenarioEngine.h"
@@ -114,14 +115,7 @@ std::string ChartManager::AchievementText(const Achievement& achievement) {
 }
 
 std::string ChartManager::Format(std::string pattern, const std::vector<std::string>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const std::string slot = "{" + std::to_string(i) + "}";
-        for (auto at = pattern.find(slot); at != std::string::npos;
-             at = pattern.find(slot, at + values[i].size())) {
-            pattern.replace(at, slot.size(), values[i]);
-        }
-    }
-    return pattern;
+    return engine::TextFormat::Format(std::move(pattern), values);
 }
 
 void ChartManager::Start() {

@@ -9,13 +9,13 @@
 #include "game/screens/MuseumPanel.h"
 #include "game/screens/MuseumRow.h"
 #include "game/screens/RewardedVideo.h"
-#include "game/screens/ScreenText.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/TextFormat.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefabs.h"
 
 std::string MuseumManager::Counted(const char* pattern) {
-    return ScreenText::Format(pattern, {std::to_string(GameManager::Storage().MuseumUnlockCount),
+    return engine::TextFormat::Format(pattern, {std::to_string(GameManager::Storage().MuseumUnlockCount),
                                         std::to_string(GameManager::RewardUnlockMaxCount)});
 }
 
@@ -71,7 +71,7 @@ void MuseumManager::OnRowPressed(const MuseumData& data) {
             });
     } else {
         Dialog::ShowAsObservable(_dialogParent.Get(),
-                                 ScreenText::Format(kCondition, {data.Conditions}),
+                                 engine::TextFormat::Format(kCondition, {data.Conditions}),
                                  std::string(kOk))
             .Subscribe([](Dialog*) {});
     }

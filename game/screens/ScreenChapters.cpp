@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/chart/ChartManager.h"
-#include "game/screens/ScreenText.h"
+#include "platform/engine/TextFormat.h"
 
 bool ScreenChapters::IsNormal(std::int32_t n) {
     return ChartManager::Contains(ChartManager::NormalChapters, n);
@@ -19,10 +19,10 @@ bool ScreenChapters::IsLabyrinth(std::int32_t n) {
 
 std::optional<std::string> ScreenChapters::CorrectRouteLabel(std::int32_t n) {
     if (IsNormal(n))
-        return ScreenText::Format(ChartManager::kCorrectRouteLabel, {std::to_string(n)});
+        return engine::TextFormat::Format(ChartManager::kCorrectRouteLabel, {std::to_string(n)});
     const auto& fox = ChartManager::FoxChapters;
     auto at = std::find(fox.begin(), fox.end(), n);
     if (at == fox.end()) return std::nullopt;
-    return ScreenText::Format(ChartManager::kFoxCorrectRouteLabel,
+    return engine::TextFormat::Format(ChartManager::kFoxCorrectRouteLabel,
                               {std::to_string(at - fox.begin() + 1)});
 }
