@@ -32,10 +32,7 @@ constexpr const char* kMuseumCaption = "资料馆";
 ui::Text* AddText(engine::GameObject* parent, const char* name, const std::string& text, int size,
                   engine::Vector2 center, engine::Vector2 box, ui::Color color) {
     auto* go = engine::GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<ui::RectTransform>();
-    rt->SetFixed({0, 0}, box);
-    rt->pivot({0.5f, 0.5f});
-    rt->anchoredPosition(center);
+    ui::RectTransform::PlaceCentered(go, center, box);
     auto* label = go->AddComponent<ui::Text>();
     label->text(text);
     label->fontSize(size);
@@ -49,10 +46,7 @@ ui::Text* AddText(engine::GameObject* parent, const char* name, const std::strin
 ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* caption, engine::Vector2 center,
                       ui::Color plate) {
     auto* go = engine::GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<ui::RectTransform>();
-    rt->SetFixed({0, 0}, {360, 96});
-    rt->pivot({0.5f, 0.5f});
-    rt->anchoredPosition(center);
+    ui::RectTransform::PlaceCentered(go, center, {360, 96});
     go->AddComponent<ui::Image>()->color(plate);
     auto* button = go->AddComponent<ui::Button>();
     AddText(go, "Caption", caption, 40, {180, 48}, {360, 96}, ui::Color::white());

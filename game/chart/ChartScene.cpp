@@ -44,14 +44,6 @@ const ui::Color kAccent(0.55f, 0.18f, 0.16f, 1);
 
 const char* const kNumerals[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八"};
 
-ui::RectTransform* PlaceAt(engine::GameObject* go, engine::Vector2 center, engine::Vector2 size) {
-    auto* rt = ui::RectTransform::GetOrAdd(go);
-    rt->SetFixed({0, 0}, size);
-    rt->pivot({0.5f, 0.5f});
-    rt->anchoredPosition(center);
-    return rt;
-}
-
 ui::Text* AddText(engine::GameObject* parent, const char* name, const std::string& value, int size,
                   ui::Color color, ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter) {
     auto* go = engine::GameObject::Create(name, parent);
@@ -68,7 +60,7 @@ ui::Text* AddText(engine::GameObject* parent, const char* name, const std::strin
 ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* caption,
                       engine::Vector2 center, engine::Vector2 size) {
     auto* go = engine::GameObject::Create(name, parent);
-    PlaceAt(go, center, size);
+    ui::RectTransform::PlaceCentered(go, center, size);
     auto* image = go->AddComponent<ui::Image>();
     image->color(kAccent);
     auto* button = go->AddComponent<ui::Button>();
@@ -188,7 +180,7 @@ void AddHeader(engine::GameObject* content, const char* name, const char* condit
 ui::Toggle* AddTab(engine::GameObject* parent, const char* name, const char* caption, float x,
                    ui::ToggleGroup* group) {
     auto* go = engine::GameObject::Create(name, parent);
-    PlaceAt(go, {x, 140}, {196, 64});
+    ui::RectTransform::PlaceCentered(go, {x, 140}, {196, 64});
     auto* image = go->AddComponent<ui::Image>();
     image->color(kNodeColor);
     auto* toggle = go->AddComponent<ui::Toggle>();
@@ -230,7 +222,7 @@ void ChartScene::Build(engine::Scene&) {
     background->AddComponent<ui::Image>()->color(kPanel);
 
     auto* heading = AddText(root, "Heading", kHeading, 40, kInk);
-    PlaceAt(heading->gameObject(), {kWidth / 2, 56}, {300, 64});
+    ui::RectTransform::PlaceCentered(heading->gameObject(), {kWidth / 2, 56}, {300, 64});
     auto* close = AddButton(root, "CloseButton", kCloseCaption, {560, 56}, {120, 64});
     auto* closer = close->gameObject()->AddComponent<CloseScene>();
     closer->_sceneName = kSceneName;
@@ -248,7 +240,7 @@ void ChartScene::Build(engine::Scene&) {
     mainTab->SetIsOnWithoutNotify(true);
 
     auto* achievement = AddText(root, "Achievement", "", 26, kInk, ui::TextAnchor::MiddleRight);
-    PlaceAt(achievement->gameObject(), {kWidth / 2, 196}, {600, 36});
+    ui::RectTransform::PlaceCentered(achievement->gameObject(), {kWidth / 2, 196}, {600, 36});
     auto* footer = AddText(root, "Footer", "", 26, kInk);
     ui::RectTransform::GetOrAdd(footer->gameObject())
         ->SetStretch(20, 1136 - kContentsBottom + 16, 20, 24);

@@ -46,15 +46,6 @@ constexpr const char* kBackQuestion = "要返回标题界面吗？";
 const ui::Color kInk(0.93f, 0.89f, 0.80f, 1);
 const ui::Color kDarkInk(0.15f, 0.13f, 0.12f, 1);
 
-// A widget centred at `center` (design units from the parent's top-left corner).
-ui::RectTransform* Place(engine::GameObject* go, engine::Vector2 center, engine::Vector2 size) {
-    auto* rt = ui::RectTransform::GetOrAdd(go);
-    rt->SetFixed({0, 0}, size);
-    rt->pivot({0.5f, 0.5f});
-    rt->anchoredPosition(center);
-    return rt;
-}
-
 ui::Text* AddText(engine::GameObject* parent, const char* name, const std::string& value, int size, ui::Color color) {
     auto* go = engine::GameObject::Create(name, parent);
     auto* text = go->AddComponent<ui::Text>();
@@ -170,14 +161,14 @@ void BuildStory(engine::Scene&) {
     ui::RectTransform::GetOrAdd(background)->SetStretch();
     background->AddComponent<ui::Image>()->color(ui::Color(0.05f, 0.06f, 0.09f, 1));
 
-    Place(AddText(canvas, "Heading", kStoryHeading, 80, kInk)->gameObject(), {320, 360}, {600, 120});
+    ui::RectTransform::PlaceCentered(AddText(canvas, "Heading", kStoryHeading, 80, kInk)->gameObject(), {320, 360}, {600, 120});
     ui::Text* start = AddText(canvas, "Start", "", 32, kInk);
-    Place(start->gameObject(), {320, 500}, {600, 80});
-    Place(AddText(canvas, "Note", kStoryPending, 24, ui::Color(0.6f, 0.6f, 0.65f, 1))->gameObject(), {320, 560},
+    ui::RectTransform::PlaceCentered(start->gameObject(), {320, 500}, {600, 80});
+    ui::RectTransform::PlaceCentered(AddText(canvas, "Note", kStoryPending, 24, ui::Color(0.6f, 0.6f, 0.65f, 1))->gameObject(), {320, 560},
           {600, 50});
 
     auto* back = engine::GameObject::Create("BackButton", canvas);
-    Place(back, {320, 820}, {320, 90});
+    ui::RectTransform::PlaceCentered(back, {320, 820}, {320, 90});
     auto* image = back->AddComponent<ui::Image>();
     image->color(ui::Color(0.55f, 0.18f, 0.16f, 1));
     auto* button = back->AddComponent<ui::Button>();

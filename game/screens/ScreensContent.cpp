@@ -35,18 +35,10 @@ const ui::Color kInk(0.93f, 0.89f, 0.80f, 1);
 const ui::Color kDarkInk(0.15f, 0.13f, 0.12f, 1);
 const ui::Color kButtonColor(0.55f, 0.18f, 0.16f, 1);
 
-ui::RectTransform* Place(engine::GameObject* go, engine::Vector2 center, engine::Vector2 size) {
-    auto* rt = ui::RectTransform::GetOrAdd(go);
-    rt->SetFixed({0, 0}, size);
-    rt->pivot({0.5f, 0.5f});
-    rt->anchoredPosition(center);
-    return rt;
-}
-
 ui::Text* AddText(engine::GameObject* parent, const char* name, const std::string& value, int size,
                   ui::Color color, engine::Vector2 center, engine::Vector2 box) {
     auto* go = engine::GameObject::Create(name, parent);
-    Place(go, center, box);
+    ui::RectTransform::PlaceCentered(go, center, box);
     auto* text = go->AddComponent<ui::Text>();
     text->text(value);
     text->fontSize(size);
@@ -64,7 +56,7 @@ struct CaptionedButton {
 CaptionedButton AddButton(engine::GameObject* parent, const char* name, const char* caption,
                           engine::Vector2 center, engine::Vector2 size = {360, 90}) {
     auto* go = engine::GameObject::Create(name, parent);
-    Place(go, center, size);
+    ui::RectTransform::PlaceCentered(go, center, size);
     auto* image = go->AddComponent<ui::Image>();
     image->color(kButtonColor);
     auto* button = go->AddComponent<ui::Button>();
@@ -181,7 +173,7 @@ void BuildMuseum(engine::Scene&) {
     ui::Text* footer = AddText(canvas, "Footer", "", 28, kInk, {320, 1000}, {600, 50});
 
     auto* view = engine::GameObject::Create("Scroll", canvas);
-    Place(view, {320, 540}, {580, 800});
+    ui::RectTransform::PlaceCentered(view, {320, 540}, {580, 800});
     view->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.2f));
     auto* scroll = view->AddComponent<ui::ScrollRect>();
     scroll->horizontal(false);
@@ -208,7 +200,7 @@ void BuildMuseum(engine::Scene&) {
     ui::RectTransform::GetOrAdd(panelObject)->SetStretch();
     panelObject->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.85f));
     auto* pictureObject = engine::GameObject::Create("Picture", panelObject);
-    Place(pictureObject, {320, 520}, {560, 760});
+    ui::RectTransform::PlaceCentered(pictureObject, {320, 520}, {560, 760});
     auto* picture = pictureObject->AddComponent<ui::Image>();
     picture->raycastTarget(false);
     CaptionedButton close =
@@ -245,11 +237,11 @@ HintManager* AddHintViewer(engine::Transform* dialogCanvas) {
     // Dims what lies below and keeps presses from reaching it.
     panel->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.6f));
     auto* window = engine::GameObject::Create("Window", panel);
-    Place(window, {320, 568}, {580, 760});
+    ui::RectTransform::PlaceCentered(window, {320, 568}, {580, 760});
     window->AddComponent<ui::Image>()->color(ui::Color(0.96f, 0.94f, 0.90f, 1));
 
     auto* headingObject = engine::GameObject::Create("HintTitleImage", window);
-    Place(headingObject, {290, 60}, {400, 24});
+    ui::RectTransform::PlaceCentered(headingObject, {290, 60}, {400, 24});
     auto* heading = headingObject->AddComponent<ui::Image>();
     heading->sprite(FlatSprite("HintTitle", 400, 24, {200, 150, 60, 255}));
     heading->raycastTarget(false);

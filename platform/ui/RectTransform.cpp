@@ -110,4 +110,12 @@ RectTransform::Placement RectTransform::PlacementOf(const GameObject& go) {
     return placement;
 }
 
+RectTransform* RectTransform::PlaceCentered(engine::GameObject* go, engine::Vector2 center, engine::Vector2 size) {
+    RectTransform* rt = GetOrAdd(go);
+    rt->SetFixed({0, 0}, size);
+    rt->pivot({0.5f, 0.5f});
+    rt->anchoredPosition(center);
+    return rt;
+}
+
 }  // namespace ui

@@ -48,6 +48,9 @@ public:
 
     // The object's RectTransform, added when it has none.
     static RectTransform* GetOrAdd(engine::GameObject* go);
+    // The object's RectTransform (added when missing), set to `size` and centred at `center`,
+    // in design units from the parent's top-left corner: how scene builders place most widgets.
+    static RectTransform* PlaceCentered(engine::GameObject* go, engine::Vector2 center, engine::Vector2 size);
 
     // How an object lands on the canvas: its rectangle in its parent's unscaled space (`local`)
     // and the map from that space to design coordinates (scale, then offset). Its children are
