@@ -17,6 +17,7 @@ options:
   --assets DIR        asset root holding Resources/ and AppAssets/ (default: the installed assets)
   --lang LANG         system language as a locale name (zh_CN, zh_TW, ja, en); default from $LANG
   --log-level LEVEL   least level shown on stderr: info, warning, error, exception, none
+  --dev               the developer's panel on the title (unlock whole arcs, start the test scenario)
   --help              this text
 
 driver commands:
@@ -54,6 +55,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.help = true;
         } else if (a == "--headless") {
             cl.headless = true;
+        } else if (a == "--dev") {
+            cl.developer = true;
         } else if (a == "--script") {
             if (!value(cl.script)) return std::nullopt;
         } else if (a == "--data-dir") {

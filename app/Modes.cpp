@@ -46,7 +46,7 @@ bool StartGame(const CommandLine& cl, const std::filesystem::path& dataDir, engi
     }
     com::quennel::lumora::LumoraNativeShare::SetScreenCapture(
         [] { return render::ScreenCapture::CaptureScreenshotAsTexture(); });
-    game::RegisterGameScenes();
+    game::RegisterGameScenes(cl.developer);
     engine::SceneManager::LoadScene(game::kFirstScene);
     runtime.Step();
     return true;

@@ -7,6 +7,8 @@
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/GameManager.h"
 #include "game/screens/ScreensContent.h"
+#include "game/screens/TestButton.h"
+#include "game/screens/Unlock.h"
 #include "game/scenario/StoryScene.h"
 #include "game/scenes/SpineContent.h"
 #include "platform/engine/GameObject.h"
@@ -28,6 +30,10 @@ constexpr const char* kStartCaption = "开始游戏";
 constexpr const char* kStartPendingText = "故事即将开始……";
 constexpr const char* kChartCaption = "章节";
 constexpr const char* kMuseumCaption = "资料馆";
+constexpr const char* kUnlockCaption = "解锁";
+constexpr const char* kTestCaption = "测试";
+
+bool developerPanel = false;
 
 ui::Text* AddText(engine::GameObject* parent, const char* name, const std::string& text, int size,
                   engine::Vector2 center, engine::Vector2 box, ui::Color color) {
@@ -51,6 +57,24 @@ ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* 
     auto* button = go->AddComponent<ui::Button>();
     AddText(go, "Caption", caption, 40, {180, 48}, {360, 96}, ui::Color::white());
     return button;
+}
+
+// The developer's panel: whole arcs unlocked and cleared, or the test scenario started.
+void AddDeveloperPanel() {
+    auto* panel = engine::GameObject::Create(Unlock::kTestCanvasName);
+    ui::RectTransform::GetOrAdd(panel);
+    panel->AddComponent<ui::Canvas>()->sortingOrder(100);
+    auto* unlock = panel->AddComponent<Unlock>();
+    auto* tester = panel->AddComponent<TestButton>();
+    const ui::Color plate(0.20f, 0.35f, 0.25f, 1);
+    engine::Ref<Unlock> unlockRef(unlock);
+    AddButton(panel, "UnlockButton", kUnlockCaption, {320, 80}, plate)->onClick.AddListener([unlockRef] {
+        if (unlockRef) unlockRef->OnUnlockButton();
+    });
+    engine::Ref<TestButton> testerRef(tester);
+    AddButton(panel, "TestButton", kTestCaption, {320, 190}, plate)->onClick.AddListener([testerRef] {
+        if (testerRef) testerRef->OnTestButton();
+    });
 }
 
 // The title screen: the game's name, a start button and the ways to the chapter chart and the
@@ -101,11 +125,14 @@ void BuildTitle(engine::Scene&) {
     // The museum of documents, likewise over the title.
     ui::Button* museum = AddButton(canvasObject, "MuseumButton", kMuseumCaption, {320, 920}, ui::Color(0.22f, 0.24f, 0.32f, 1));
     museum->onClick.AddListener([] { engine::SceneManager::LoadScene(kMuseumScene, engine::LoadSceneMode::Additive); });
+
+    if (developerPanel) AddDeveloperPanel();
 }
 
 }  // namespace
 
-void RegisterGameScenes() {
+void RegisterGameScenes(bool withDeveloperPanel) {
+    developerPanel = withDeveloperPanel;
     RegisterSpineContent();
     // After the spine's content: the real story scene replaces its stand-in.
     StoryScene::Register();

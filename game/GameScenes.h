@@ -7,6 +7,7 @@ namespace game {
 // Name of the scene the game opens on.
 inline constexpr const char* kFirstScene = "title";
 
-void RegisterGameScenes();
+// `developerPanel` puts the developer's unlock and test buttons on the title.
+void RegisterGameScenes(bool developerPanel = false);
 
 }  // namespace game
