@@ -9,7 +9,7 @@
 #include "platform/admob/AdSimulator.h"
 #include "platform/engine/Debug.h"
 #include "platform/lmadsdk/LMADSDKDesktopBridge.h"
-#include "promotion/NorvelAdAdc.h"
+#include "promotion/feed/NorvelAdAdc.h"
 
 namespace ads {
 

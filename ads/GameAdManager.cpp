@@ -10,7 +10,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/TextFormat.h"
 #include "platform/tapdb/TapDB.h"
-#include "promotion/NorvelAdAdc.h"
+#include "promotion/feed/NorvelAdAdc.h"
 
 using com::quennel::lumora::LMCoreUtils;
 using com::quennel::lumora::LumoraAdBannerGravity;

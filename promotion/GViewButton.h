@@ -10,7 +10,7 @@
 #include "platform/engine/Texture2D.h"
 #include "platform/ui/IPointerClickHandler.h"
 #include "platform/ui/RawImage.h"
-#include "promotion/AdItem.h"
+#include "promotion/feed/AdItem.h"
 
 class GViewButton : public engine::Component, public ui::IPointerClickHandler {
 public:

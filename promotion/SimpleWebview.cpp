@@ -23,8 +23,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/VerticalLayoutGroup.h"
-#include "promotion/NorvelAdAdc.h"
-#include "promotion/NorvelAdMsgParser.h"
+#include "promotion/feed/NorvelAdAdc.h"
+#include "promotion/feed/NorvelAdMsgParser.h"
 #include "promotion/NorvelGameAdConf.h"
 
 namespace {

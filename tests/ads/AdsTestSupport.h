@@ -30,7 +30,7 @@
 #include "platform/tapdb/TapDB.h"
 #include "platform/tapdb/TapDBRecorder.h"
 #include "platform/ui/Screen.h"
-#include "promotion/NorvelAdAdc.h"
+#include "promotion/feed/NorvelAdAdc.h"
 
 namespace adstest {
 

@@ -12,7 +12,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/net/HttpResponse.h"
-#include "promotion/NorvelAdAdc.h"
+#include "promotion/feed/NorvelAdAdc.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "promotion/NorvelAdAdc.h"
-#include "promotion/NorvelAdMsgParser.h"
+#include "promotion/feed/NorvelAdAdc.h"
+#include "promotion/feed/NorvelAdMsgParser.h"
 
 namespace {
 

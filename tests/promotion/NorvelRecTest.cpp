@@ -26,7 +26,7 @@
 #include "platform/tapdb/FakeTapDBClient.h"
 #include "platform/tapdb/TapDB.h"
 #include "promotion/LumoraAppRate.h"
-#include "promotion/NorvelAdAdc.h"
+#include "promotion/feed/NorvelAdAdc.h"
 #include "promotion/NorvelRec.h"
 #include "promotion/SimpleWebview.h"
 

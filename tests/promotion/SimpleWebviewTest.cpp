@@ -21,7 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WidgetQuery.h"
-#include "promotion/NorvelAdAdc.h"
+#include "promotion/feed/NorvelAdAdc.h"
 #include "promotion/SimpleWebview.h"
 
 namespace {

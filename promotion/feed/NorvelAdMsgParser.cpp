@@ -1,4 +1,4 @@
-#include "promotion/NorvelAdMsgParser.h"
+#include "promotion/feed/NorvelAdMsgParser.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "framework/FrameworkUtils.h"
-#include "promotion/NorvelAdAdc.h"
+#include "promotion/feed/NorvelAdAdc.h"
 
 namespace {
 

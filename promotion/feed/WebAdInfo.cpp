@@ -1,4 +1,4 @@
-#include "promotion/WebAdInfo.h"
+#include "promotion/feed/WebAdInfo.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "promotion/WebAdInfo.h"
+#include "promotion/feed/WebAdInfo.h"
 
 class NorvelAdMsgParser {
 public:

@@ -1,4 +1,4 @@
-#include "promotion/NorvelAdAdc.h"
+#include "promotion/feed/NorvelAdAdc.h"
 
 #include <jpeglib.h>
 #include <png.h>
@@ -15,7 +15,7 @@
 #include "platform/engine/TextFormat.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/net/HttpClient.h"
-#include "promotion/NorvelAdMsgParser.h"
+#include "promotion/feed/NorvelAdMsgParser.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "promotion/AdItem.h"
+#include "promotion/feed/AdItem.h"
 
 struct WebAdInfo {
     static constexpr const char* kDefaultLayout = "layout_normal";

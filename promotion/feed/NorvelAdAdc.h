@@ -15,7 +15,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Texture2D.h"
-#include "promotion/WebAdInfo.h"
+#include "promotion/feed/WebAdInfo.h"
 
 namespace net {
 struct HttpResponse;
