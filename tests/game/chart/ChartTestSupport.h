@@ -28,15 +28,13 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/firebase/FakeAnalyticsClient.h"
 #include "platform/firebase/FirebaseAnalytics.h"
+#include "support/SourceTree.h"
 
 namespace charttest {
 
 namespace fs = std::filesystem;
 
-inline fs::path SourceDir() {
-    const char* source = std::getenv("VELMIRA_SOURCE_DIR");
-    return source ? fs::path(source) : fs::path(".");
-}
+using testsupport::SourceDir;
 
 // Sets the asset root to the source tree's assets for the life of the object.
 class ShippedAssets {

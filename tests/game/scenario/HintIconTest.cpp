@@ -16,13 +16,11 @@
 #include "platform/engine/Texture2D.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
+#include "support/SourceTree.h"
 
 namespace {
 
-std::filesystem::path SourceDir() {
-    const char* source = std::getenv("VELMIRA_SOURCE_DIR");
-    return source ? std::filesystem::path(source) : std::filesystem::path(".");
-}
+using testsupport::SourceDir;
 
 std::shared_ptr<ui::Sprite> Picture() {
     return ui::Sprite::Create(std::make_shared<engine::Texture2D>(4, 4));

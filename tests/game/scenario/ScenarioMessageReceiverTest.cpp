@@ -33,16 +33,14 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "support/SourceTree.h"
 
 namespace fs = std::filesystem;
 using engine::SceneManager;
 
 namespace {
 
-fs::path SourceDir() {
-    const char* source = std::getenv("VELMIRA_SOURCE_DIR");
-    return source ? fs::path(source) : fs::path(".");
-}
+using testsupport::SourceDir;
 
 bool Loaded(const char* scene) { return SceneManager::GetSceneByName(scene) != nullptr; }
 

@@ -21,16 +21,14 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "support/SourceTree.h"
 
 namespace fs = std::filesystem;
 using engine::PlayerPrefs;
 
 namespace {
 
-fs::path SourceDir() {
-    const char* source = std::getenv("VELMIRA_SOURCE_DIR");
-    return source ? fs::path(source) : fs::path(".");
-}
+using testsupport::SourceDir;
 
 // A scene with a GameManager and a fader, played in a data directory of its own that outlives
 // one runtime, so that a second runtime is a restart of the game.

@@ -12,16 +12,14 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "support/SourceTree.h"
 
 namespace fs = std::filesystem;
 using engine::PlayerPrefs;
 
 namespace {
 
-fs::path SourceDir() {
-    const char* source = std::getenv("VELMIRA_SOURCE_DIR");
-    return source ? fs::path(source) : fs::path(".");
-}
+using testsupport::SourceDir;
 
 class ResetTest : public ::testing::Test {
 protected:

@@ -29,16 +29,14 @@
 #include "platform/firebase/FakeAnalyticsClient.h"
 #include "platform/firebase/FirebaseAnalytics.h"
 #include "platform/ui/WidgetQuery.h"
+#include "support/SourceTree.h"
 
 namespace screenstest {
 
 namespace fs = std::filesystem;
 using WatchAd = std::pair<std::string, std::string>;
 
-inline fs::path SourceDir() {
-    const char* source = std::getenv("VELMIRA_SOURCE_DIR");
-    return source ? fs::path(source) : fs::path(".");
-}
+using testsupport::SourceDir;
 
 class ScreensTest : public adstest::AdsTest {
 public:

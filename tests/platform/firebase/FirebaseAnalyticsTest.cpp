@@ -14,6 +14,7 @@
 #include "platform/firebase/FakeAnalyticsClient.h"
 #include "platform/firebase/JsonLinesAnalyticsClient.h"
 #include "platform/firebase/TaskThread.h"
+#include "support/JsonLines.h"
 
 using namespace firebase;
 namespace fs = std::filesystem;
@@ -21,12 +22,7 @@ using nlohmann::json;
 
 namespace {
 
-std::vector<json> ReadLines(const fs::path& path) {
-    std::vector<json> out;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
-    return out;
-}
+const auto ReadLines = testsupport::ReadJsonLines;
 
 class FirebaseAnalyticsTest : public testing::Test {
 protected:

@@ -9,16 +9,14 @@
 #include <sstream>
 
 #include "platform/scenario/PackManifest.h"
+#include "support/SourceTree.h"
 
 namespace scenario {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SourceDir() {
-    const char* dir = std::getenv("VELMIRA_SOURCE_DIR");
-    return dir ? fs::path(dir) : fs::path(".");
-}
+using testsupport::SourceDir;
 
 class LinterTest : public ::testing::Test {
 protected:

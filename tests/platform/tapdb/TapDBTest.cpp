@@ -13,6 +13,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/tapdb/FakeTapDBClient.h"
 #include "platform/tapdb/JsonLinesTapDBClient.h"
+#include "support/JsonLines.h"
 
 using namespace tapdb;
 namespace fs = std::filesystem;
@@ -20,12 +21,7 @@ using nlohmann::json;
 
 namespace {
 
-std::vector<json> ReadLines(const fs::path& path) {
-    std::vector<json> out;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
-    return out;
-}
+const auto ReadLines = testsupport::ReadJsonLines;
 
 class TapDBTest : public testing::Test {
 protected:
