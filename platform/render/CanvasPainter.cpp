@@ -76,10 +76,14 @@ void CanvasPainter::PaintItem(Raster& raster, const ui::DrawItem& item) {
             PaintText(raster, item);
             return;
         case ui::GraphicKind::Image: {
-            const auto& sprite = item.image->sprite();
+            const auto& sprite = item.image->activeSprite();
             if (!sprite || !sprite->texture()) break;
             const Raster::Image* image = textures_.Get(sprite->texture());
             if (!image) return;
+            if (item.image->type() == ui::Image::Type::Sliced && !sprite->border().empty()) {
+                PaintSliced(raster, item, *image, screen, color);
+                return;
+            }
             const ui::Rect& sr = sprite->rect();
             raster.DrawImage(*image, Edges(sr.xMin(), sr.yMin(), sr.xMax(), sr.yMax()), screen,
                              color);
@@ -104,6 +108,42 @@ void CanvasPainter::PaintItem(Raster& raster, const ui::DrawItem& item) {
     }
     // Shapes, and pictures with nothing to show, are plain rectangles of their colour.
     raster.FillRect(screen, color);
+}
+
+void CanvasPainter::PaintSliced(Raster& raster, const ui::DrawItem& item,
+                                const Raster::Image& image, const SDL_Rect& screen,
+                                Raster::Rgba color) {
+    const ui::Sprite& sprite = *item.image->activeSprite();
+    const ui::Rect& sr = sprite.rect();
+    const ui::SpriteBorder& b = sprite.border();
+    // The rim keeps its design size whatever the widget's: only the canvas scale applies.
+    const float k = scale_ / item.image->pixelsPerUnitMultiplier();
+    float left = b.left * k, right = b.right * k, top = b.top * k, bottom = b.bottom * k;
+    // A widget narrower than its two edges shows both, shrunk alike, and no middle.
+    const auto w = static_cast<float>(screen.w), h = static_cast<float>(screen.h);
+    if (left + right > w) {
+        const float f = w / (left + right);
+        left *= f;
+        right *= f;
+    }
+    if (top + bottom > h) {
+        const float f = h / (top + bottom);
+        top *= f;
+        bottom *= f;
+    }
+    const float sx[4] = {sr.xMin(), sr.xMin() + b.left, sr.xMax() - b.right, sr.xMax()};
+    const float sy[4] = {sr.yMin(), sr.yMin() + b.top, sr.yMax() - b.bottom, sr.yMax()};
+    const auto x0 = static_cast<float>(screen.x), y0 = static_cast<float>(screen.y);
+    const float tx[4] = {x0, x0 + left, x0 + w - right, x0 + w};
+    const float ty[4] = {y0, y0 + top, y0 + h - bottom, y0 + h};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const SDL_Rect source = Edges(sx[col], sy[row], sx[col + 1], sy[row + 1]);
+            const SDL_Rect target = Edges(tx[col], ty[row], tx[col + 1], ty[row + 1]);
+            if (source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) continue;
+            raster.DrawImage(image, source, target, color);
+        }
+    }
 }
 
 void CanvasPainter::PaintText(Raster& raster, const ui::DrawItem& item) {

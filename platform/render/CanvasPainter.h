@@ -37,6 +37,8 @@ public:
 private:
     void PaintItem(Raster& raster, const ui::DrawItem& item);
     void PaintText(Raster& raster, const ui::DrawItem& item);
+    void PaintSliced(Raster& raster, const ui::DrawItem& item, const Raster::Image& image,
+                     const SDL_Rect& screen, Raster::Rgba color);
     void PaintCover(Raster& raster, const ui::DrawItem& item, const SDL_Rect& screen);
     bool SetClip(Raster& raster, const ui::Rect& designClip);
 

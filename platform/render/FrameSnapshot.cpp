@@ -20,17 +20,31 @@ bool SameObject(const std::weak_ptr<A>& kept, const std::shared_ptr<B>& now) {
 
 const std::shared_ptr<engine::Texture2D>& PictureOf(const ui::DrawItem& item) {
     static const std::shared_ptr<engine::Texture2D> none;
-    if (item.kind == ui::GraphicKind::Image && item.image->sprite())
-        return item.image->sprite()->texture();
+    if (item.kind == ui::GraphicKind::Image && item.image->activeSprite())
+        return item.image->activeSprite()->texture();
     if (item.kind == ui::GraphicKind::RawImage) return item.rawImage->texture();
     return none;
 }
 
 ui::Rect SourceOf(const ui::DrawItem& item) {
-    if (item.kind == ui::GraphicKind::Image && item.image->sprite())
-        return item.image->sprite()->rect();
+    if (item.kind == ui::GraphicKind::Image && item.image->activeSprite())
+        return item.image->activeSprite()->rect();
     if (item.kind == ui::GraphicKind::RawImage) return item.rawImage->uvRect();
     return {};
+}
+
+// The border a sliced picture keeps, in design units; nothing for anything drawn whole.
+ui::SpriteBorder SliceOf(const ui::DrawItem& item) {
+    if (item.kind != ui::GraphicKind::Image || item.image->type() != ui::Image::Type::Sliced ||
+        !item.image->activeSprite())
+        return {};
+    ui::SpriteBorder b = item.image->activeSprite()->border();
+    const float ppu = item.image->pixelsPerUnitMultiplier();
+    return {b.left / ppu, b.top / ppu, b.right / ppu, b.bottom / ppu};
+}
+
+bool SameSlice(const ui::SpriteBorder& a, const ui::SpriteBorder& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 int TextSettings(const ui::Text& t) {
@@ -59,7 +73,7 @@ bool FrameSnapshot::Same(const Item& kept, const ui::DrawItem& item) {
     const auto& picture = PictureOf(item);
     if (!SameObject(kept.picture, picture) ||
         (picture && kept.pictureVersion != picture->version()) ||
-        !(kept.source == SourceOf(item))) {
+        !(kept.source == SourceOf(item)) || !SameSlice(kept.slice, SliceOf(item))) {
         return false;
     }
     const auto& material = item.graphic->material();
@@ -92,6 +106,7 @@ void FrameSnapshot::Record(Item& kept, const ui::DrawItem& item) {
     kept.picture = picture;
     kept.pictureVersion = picture ? picture->version() : 0;
     kept.source = SourceOf(item);
+    kept.slice = SliceOf(item);
     const auto& material = item.graphic->material();
     kept.material = material;
     kept.materialVersion = material ? material->version() : 0;

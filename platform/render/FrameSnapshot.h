@@ -16,6 +16,7 @@
 #include "platform/engine/Texture2D.h"
 #include "platform/render/Raster.h"
 #include "platform/ui/DrawList.h"
+#include "platform/ui/Sprite.h"
 
 namespace render {
 
@@ -38,6 +39,7 @@ private:
         const ui::Graphic* graphic = nullptr;
         ui::GraphicKind kind = ui::GraphicKind::Shape;
         ui::Rect rect, clip, source, local;
+        ui::SpriteBorder slice;
         ui::Color color;
         std::weak_ptr<engine::Texture2D> picture;
         std::uint32_t pictureVersion = 0;

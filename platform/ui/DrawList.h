@@ -5,7 +5,8 @@
 //
 //   for (const ui::DrawItem& item : ui::DrawList::Build()) {
 //       // map item.rect with Canvas::DesignToScreen, clip to item.clip, then by item.kind:
-//       //   Image: item.image->sprite(), RawImage: item.rawImage->texture() + uvRect(),
+//       //   Image: item.image->activeSprite(), whole or sliced by type(),
+//       //   RawImage: item.rawImage->texture() + uvRect(),
 //       //   Text: item.text->text(), fontSize(), alignment() ..., Shape: a rectangle
 //       // tinted with item.color (its alpha already includes every CanvasGroup above).
 //   }

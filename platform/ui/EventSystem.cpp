@@ -164,6 +164,14 @@ GameObject* EventSystem::ClickTargetAt(Vector2 designPoint) {
     return ClickHandlerAbove(Raycast(designPoint).gameObject);
 }
 
+bool EventSystem::IsPressed(const GameObject* target) {
+    if (!target) return false;
+    for (const auto& [id, p] : Pointers()) {
+        if (p.eligibleForClick && p.press.Get() == target) return true;
+    }
+    return false;
+}
+
 bool EventSystem::IsPointerOverGameObject() { return Raycast(Input::mousePosition()).graphic != nullptr; }
 
 void EventSystem::Process(const std::vector<InputEvent>& events) {

@@ -48,6 +48,8 @@ public:
     static RaycastResult Raycast(engine::Vector2 designPoint);
     // The object that would take a click at the point (nearest click handler above the hit).
     static engine::GameObject* ClickTargetAt(engine::Vector2 designPoint);
+    // True while a press that could still click `target` is held on it (no drag took it over).
+    static bool IsPressed(const engine::GameObject* target);
     // True when the mouse is over a graphic that catches presses.
     static bool IsPointerOverGameObject();
 

@@ -2,6 +2,7 @@
 
 #include "RenderTestSupport.h"
 #include "platform/render/CanvasPainter.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Sprite.h"
@@ -130,3 +131,120 @@ TEST_F(CanvasPainterTest, PicturesThatAreGoneAreReleased) {
 }
 
 }  // namespace
+
+namespace slicedtest {
+
+using namespace rendertest;
+
+constexpr Color32 kGreen{0, 255, 0, 255};
+constexpr Color32 kBlue{0, 0, 255, 255};
+
+// 12 x 12 with a 4-pixel rim: red corners, green edges, a blue middle.
+std::shared_ptr<ui::Sprite> FramePicture() {
+    auto t = std::make_shared<engine::Texture2D>(12, 12);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const bool rimX = x < 4 || x >= 8, rimY = y < 4 || y >= 8;
+            t->SetPixel(x, y, rimX && rimY ? kRed : rimX || rimY ? kGreen : kBlue);
+        }
+    }
+    auto sprite = ui::Sprite::Create(t);
+    sprite->border({4, 4, 4, 4});
+    return sprite;
+}
+
+class SlicedImageTest : public RenderTest {};
+
+TEST_F(SlicedImageTest, CornersKeepTheirSizeWhileEdgesAndMiddleStretch) {
+    // Two sizes, one of them wider than tall, and a frame drawn at twice its design size whose
+    // corners take half their pixels.
+    struct Case {
+        float w, h, ppu;
+    } cases[] = {{40, 40, 1}, {200, 60, 1}, {200, 60, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " ppu " << c.ppu);
+        auto* canvas = MakeCanvas();
+        auto* image = MakeImage(canvas, 100, 100, c.w, c.h);
+        image->sprite(FramePicture());
+        image->type(ui::Image::Type::Sliced);
+        image->pixelsPerUnitMultiplier(c.ppu);
+        auto frame = Frame();
+
+        const int rim = static_cast<int>(4 / c.ppu);
+        const int l = 100, t = 100, r = 100 + static_cast<int>(c.w) - 1,
+                  b = 100 + static_cast<int>(c.h) - 1;
+        // Each corner is exactly rim x rim pixels, whatever the size.
+        for (auto [x, y] : {std::pair{l, t},
+                            {r, t},
+                            {l, b},
+                            {r, b},
+                            {l + rim - 1, t + rim - 1},
+                            {r - rim + 1, b - rim + 1}}) {
+            EXPECT_TRUE(Near(frame->GetPixel(x, y), kRed)) << "corner " << x << "," << y;
+        }
+        for (auto [x, y] : {std::pair{l + rim, t},
+                            {r - rim, t},
+                            {l, t + rim},
+                            {r, b - rim},
+                            {(l + r) / 2, b},
+                            {l, (t + b) / 2}}) {
+            EXPECT_TRUE(Near(frame->GetPixel(x, y), kGreen)) << "edge " << x << "," << y;
+        }
+        for (auto [x, y] : {std::pair{l + rim + 1, t + rim + 1},
+                            {r - rim - 1, b - rim - 1},
+                            {(l + r) / 2, (t + b) / 2}}) {
+            EXPECT_TRUE(Near(frame->GetPixel(x, y), kBlue)) << "middle " << x << "," << y;
+        }
+        EXPECT_TRUE(Near(frame->GetPixel(l - 1, t), kBlack));
+        EXPECT_TRUE(Near(frame->GetPixel(r + 1, b), kBlack));
+        engine::Object::Destroy(canvas);
+        runtime.Step();
+    }
+}
+
+TEST_F(SlicedImageTest, AWidgetSmallerThanItsRimShowsTheCornersShrunkAndASimpleOneStretches) {
+    auto* canvas = MakeCanvas();
+    auto* small = MakeImage(canvas, 100, 100, 4, 4);  // half the rim on each axis
+    small->sprite(FramePicture());
+    small->type(ui::Image::Type::Sliced);
+    auto* simple = MakeImage(canvas, 300, 100, 120, 120);
+    simple->sprite(FramePicture());
+
+    auto frame = Frame();
+    for (auto [x, y] : {std::pair{100, 100}, {103, 100}, {100, 103}, {103, 103}}) {
+        EXPECT_TRUE(Near(frame->GetPixel(x, y), kRed)) << x << "," << y;
+    }
+    // Drawn whole, the same picture's corner spreads over a third of the widget.
+    EXPECT_TRUE(Near(frame->GetPixel(300 + 30, 100 + 30), kRed));
+    EXPECT_TRUE(Near(frame->GetPixel(300 + 60, 100 + 60), kBlue));
+}
+
+TEST_F(SlicedImageTest, AButtonShowsItsPressedAndDisabledPictures) {
+    auto* canvas = MakeCanvas();
+    auto* go = MakeRect("Button", canvas, 100, 100, 100, 50);
+    auto* image = go->AddComponent<ui::Image>();
+    image->sprite(ui::Sprite::Create(SolidTexture(4, 4, kBlue)));
+    auto* button = go->AddComponent<ui::Button>();
+    button->targetGraphic = image;
+    button->spriteState.pressedSprite = ui::Sprite::Create(SolidTexture(4, 4, kGreen));
+    button->spriteState.disabledSprite = ui::Sprite::Create(SolidTexture(4, 4, kWhite));
+    const engine::Vector2 at = ui::Canvas::DesignToScreen({150, 125});
+
+    EXPECT_TRUE(Near(Frame()->GetPixel(150, 125), kBlue));
+    ui::Input::QueueMouseDown(at);
+    EXPECT_TRUE(Near(Frame()->GetPixel(150, 125), kGreen));
+    EXPECT_TRUE(Near(Frame()->GetPixel(150, 125), kGreen)) << "held down";
+    ui::Input::QueueMouseUp(at);
+    EXPECT_TRUE(Near(Frame()->GetPixel(150, 125), kBlue));
+    button->interactable(false);
+    EXPECT_TRUE(Near(Frame()->GetPixel(150, 125), kWhite));
+    ui::Input::QueueMouseDown(at);
+    EXPECT_TRUE(Near(Frame()->GetPixel(150, 125), kWhite))
+        << "a disabled button never looks pressed";
+    ui::Input::QueueMouseUp(at);
+    button->interactable(true);
+    EXPECT_TRUE(Near(Frame()->GetPixel(150, 125), kBlue));
+    EXPECT_EQ(image->sprite()->texture()->GetPixel(0, 0).b, 255) << "its own sprite is untouched";
+}
+
+}  // namespace slicedtest
