@@ -4,7 +4,7 @@ BUILD_DIR := $(if $(filter release,$(PRESET)),build,build/$(PRESET))
 WERROR ?= 0
 CTEST_ARGS ?=
 
-.PHONY: play test bench build configure bootstrap clean
+.PHONY: play test bench build configure bootstrap clean assets
 
 bootstrap:
 	@scripts/bootstrap
@@ -25,6 +25,12 @@ bench: bootstrap
 	@cmake --preset release -DVELMIRA_BUILD_BENCH=ON >/dev/null
 	@cmake --build build
 	@scripts/run-benchmarks build
+
+# Renders every picture and sound from art/ into assets/ (the results are committed).
+assets: configure
+	@scripts/bootstrap --assets
+	@cmake --build $(BUILD_DIR) --target velmira
+	@scripts/build-assets
 
 clean:
 	rm -rf build

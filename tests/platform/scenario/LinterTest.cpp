@@ -78,7 +78,7 @@ TEST_F(LinterTest, ManifestMismatchesAndUnlistedScriptsAreReported) {
     const Case cases[] = {
         {[](const fs::path& p) { std::ofstream(p / "demo.txt", std::ios::app) << "多出的一行。\n"; },
          "manifest.json:1: demo.txt has "},
-        {[](const fs::path& p) { fs::remove(p / "Bg/书房.png"); }, "manifest.json:1: Bg/书房.png is missing"},
+        {[](const fs::path& p) { fs::remove(p / "Bg/书房.jpg"); }, "manifest.json:1: Bg/书房.jpg is missing"},
         {[](const fs::path& p) { std::ofstream(p / "extra.txt") << "一\n"; },
          "extra.txt:1: script is not listed in the pack's manifest"},
         {[](const fs::path& p) {
