@@ -4,22 +4,24 @@
 #include "analytics/FirebaseManager.h"
 #include "game/chart/ChartContent.h"
 #include "game/chart/ChartScene.h"
+#include "game/scenario/StoryScene.h"
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/GameManager.h"
+#include "game/scenes/SpineContent.h"
 #include "game/screens/ScreensContent.h"
 #include "game/screens/TestButton.h"
 #include "game/screens/Unlock.h"
-#include "game/scenario/StoryScene.h"
-#include "game/scenes/SpineContent.h"
 #include "platform/engine/GameObject.h"
-#include "promotion/NorvelRec.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
+#include "promotion/NorvelRec.h"
 
 namespace game {
 namespace {
@@ -95,13 +97,19 @@ void BuildTitle(engine::Scene&) {
 
     auto* background = engine::GameObject::Create("Background", canvasObject);
     background->AddComponent<ui::RectTransform>()->SetStretch();
-    background->AddComponent<ui::Image>()->color(ui::Color(0.08f, 0.09f, 0.13f, 1));
+    background->AddComponent<ui::Image>()->color(ui::Theme::Current().colors.screen);
+    // The title's texts and buttons keep out of the banner's strip.
+    auto* safe = ui::SafeAreaFitter::Create(canvasObject);
 
-    AddText(canvasObject, "Title", kTitleText, 96, {320, 380}, {600, 140}, ui::Color(0.93f, 0.89f, 0.80f, 1));
-    AddText(canvasObject, "Subtitle", kSubtitleText, 32, {320, 480}, {600, 60}, ui::Color(0.70f, 0.72f, 0.78f, 1));
-    ui::Text* status = AddText(canvasObject, "Status", "", 28, {320, 1000}, {600, 60}, ui::Color(0.93f, 0.89f, 0.80f, 1));
+    AddText(safe, "Title", kTitleText, 96, {320, 380}, {600, 140},
+            ui::Color(0.93f, 0.89f, 0.80f, 1));
+    AddText(safe, "Subtitle", kSubtitleText, 32, {320, 480}, {600, 60},
+            ui::Color(0.70f, 0.72f, 0.78f, 1));
+    ui::Text* status =
+        AddText(safe, "Status", "", 28, {320, 1000}, {600, 60}, ui::Color(0.93f, 0.89f, 0.80f, 1));
 
-    ui::Button* button = AddButton(canvasObject, "StartButton", kStartCaption, {320, 700}, ui::Color(0.55f, 0.18f, 0.16f, 1));
+    ui::Button* button = AddButton(safe, "StartButton", kStartCaption, {320, 700},
+                                   ui::Color(0.55f, 0.18f, 0.16f, 1));
     engine::Ref<ui::Text> statusRef(status);
     button->onClick.AddListener([statusRef] {
         if (statusRef) statusRef->text(kStartPendingText);
@@ -113,7 +121,8 @@ void BuildTitle(engine::Scene&) {
     });
 
     // The chart is added over the title, as the way back from a chapter does.
-    ui::Button* chart = AddButton(canvasObject, "ChartButton", kChartCaption, {320, 810}, ui::Color(0.22f, 0.24f, 0.32f, 1));
+    ui::Button* chart = AddButton(safe, "ChartButton", kChartCaption, {320, 810},
+                                  ui::Color(0.22f, 0.24f, 0.32f, 1));
     auto* opener = chart->gameObject()->AddComponent<ChangeScene>();
     opener->SceneName = ChartScene::kSceneName;
     opener->IsAddtable = true;
@@ -123,7 +132,8 @@ void BuildTitle(engine::Scene&) {
     });
 
     // The museum of documents, likewise over the title.
-    ui::Button* museum = AddButton(canvasObject, "MuseumButton", kMuseumCaption, {320, 920}, ui::Color(0.22f, 0.24f, 0.32f, 1));
+    ui::Button* museum = AddButton(safe, "MuseumButton", kMuseumCaption, {320, 920},
+                                   ui::Color(0.22f, 0.24f, 0.32f, 1));
     museum->onClick.AddListener([] { engine::SceneManager::LoadScene(kMuseumScene, engine::LoadSceneMode::Additive); });
 
     if (developerPanel) AddDeveloperPanel();

@@ -19,13 +19,14 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "promotion/NorvelGameAdConf.h"
 #include "promotion/feed/NorvelAdAdc.h"
 #include "promotion/feed/NorvelAdMsgParser.h"
-#include "promotion/NorvelGameAdConf.h"
 
 namespace {
 
@@ -157,6 +158,10 @@ engine::GameObject* BuildPanel(engine::Transform* parent, bool landscape) {
     closeImage->color(kAccent);
     auto* closeButton = close->AddComponent<ui::Button>();
     closeButton->targetGraphic = closeImage;
+    // Modal once it shows (see SetShown): Back closes it as its button does.
+    auto* modal = canvas->AddComponent<ui::Modal>();
+    modal->backButton = closeButton;
+    modal->enabled(false);
     ui::Text* closeText = AddText(close, "Caption", 48, ui::TextAnchor::MiddleCenter);
     ui::RectTransform::GetOrAdd(closeText->gameObject())->SetStretch();
 
@@ -280,9 +285,17 @@ void SimpleWebview::Awake() {
         });
     }
     SetCanvasAlpha(0);
+    SetShown(false);
     const Captions captions = CaptionsFor(engine::Application::systemLanguage());
     if (TitleText) TitleText->text(captions.title);
     if (CloseButtonText) CloseButtonText->text(captions.close);
+}
+
+void SimpleWebview::SetShown(bool shown) {
+    // Until its list has come the panel is invisible and must not keep presses from the title.
+    if (!WebviewCanvas) return;
+    if (auto* group = WebviewCanvas->GetComponent<ui::CanvasGroup>()) group->blocksRaycasts(shown);
+    if (auto* modal = WebviewCanvas->GetComponent<ui::Modal>()) modal->enabled(shown);
 }
 
 void SimpleWebview::SetCanvasAlpha(float alpha) {
@@ -310,6 +323,7 @@ void SimpleWebview::ShowWebview(const std::string& pUrl, bool /*isLandScape*/) {
             self->isClickable = false;
             self->Url = pUrl;
             self->SetCanvasAlpha(0);
+            self->SetShown(true);
             if (self->WebviewCanvas) {
                 if (auto* animator = self->WebviewCanvas->GetComponent<ui::Animator>()) {
                     animator->SetBool(kCreateDialog, true);

@@ -87,6 +87,8 @@ public:
 
 private:
     engine::Routine ShowRoutine();
+    // Takes presses (and is modal) only while shown.
+    void SetShown(bool shown);
     void SetCanvasAlpha(float alpha);
     void FailLoading(const std::string& url);
 };

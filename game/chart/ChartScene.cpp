@@ -15,15 +15,19 @@
 #include "platform/engine/Find.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/ui/Anchors.h"
 #include "platform/ui/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "platform/ui/VerticalLayoutGroup.h"
@@ -39,7 +43,6 @@ constexpr float kContentsBottom = 96;  // from the bottom edge, room for the foo
 const ui::Color kInk(0.93f, 0.89f, 0.80f, 1);
 const ui::Color kMuted(0.55f, 0.55f, 0.60f, 1);
 const ui::Color kPanel(0.06f, 0.07f, 0.10f, 1);
-const ui::Color kNodeColor(0.14f, 0.15f, 0.20f, 1);
 const ui::Color kAccent(0.55f, 0.18f, 0.16f, 1);
 
 const char* const kNumerals[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八"};
@@ -62,7 +65,7 @@ ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* 
     auto* go = engine::GameObject::Create(name, parent);
     ui::RectTransform::PlaceCentered(go, center, size);
     auto* image = go->AddComponent<ui::Image>();
-    image->color(kAccent);
+    ui::Theme::ApplyFrame(*image, ui::FrameSlot::Button);
     auto* button = go->AddComponent<ui::Button>();
     button->targetGraphic = image;
     AddText(go, "Caption", caption, 30, ui::Color::white());
@@ -128,7 +131,7 @@ EventChart* AddNode(engine::GameObject* content, int chapter) {
     ui::RectTransform::GetOrAdd(go);
     go->AddComponent<ui::LayoutElement>()->preferredHeight(kNodeHeight);
     auto* image = go->AddComponent<ui::Image>();
-    image->color(kNodeColor);
+    ui::Theme::ApplyFrame(*image, ui::FrameSlot::ChartNode);
     auto* button = go->AddComponent<ui::Button>();
     button->targetGraphic = image;
     auto* node = go->AddComponent<EventChart>();
@@ -182,7 +185,7 @@ ui::Toggle* AddTab(engine::GameObject* parent, const char* name, const char* cap
     auto* go = engine::GameObject::Create(name, parent);
     ui::RectTransform::PlaceCentered(go, {x, 140}, {196, 64});
     auto* image = go->AddComponent<ui::Image>();
-    image->color(kNodeColor);
+    ui::Theme::ApplyFrame(*image, ui::FrameSlot::Tab);
     auto* toggle = go->AddComponent<ui::Toggle>();
     toggle->targetGraphic = image;
     auto* mark = engine::GameObject::Create("Selected", go);
@@ -220,18 +223,21 @@ void ChartScene::Build(engine::Scene&) {
     ui::RectTransform::GetOrAdd(background)->SetStretch();
     // Catches every press, so nothing reaches the title below.
     background->AddComponent<ui::Image>()->color(kPanel);
+    // What a player reads and presses keeps out of the banner's strip.
+    auto* safe = ui::SafeAreaFitter::Create(root);
 
-    auto* heading = AddText(root, "Heading", kHeading, 40, kInk);
+    auto* heading = AddText(safe, "Heading", kHeading, 40, kInk);
     ui::RectTransform::PlaceCentered(heading->gameObject(), {kWidth / 2, 56}, {300, 64});
-    auto* close = AddButton(root, "CloseButton", kCloseCaption, {560, 56}, {120, 64});
+    auto* close = AddButton(safe, "CloseButton", kCloseCaption, {560, 56}, {120, 64});
     auto* closer = close->gameObject()->AddComponent<CloseScene>();
     closer->_sceneName = kSceneName;
     engine::Ref<CloseScene> closerRef(closer);
     close->onClick.AddListener([closerRef] {
         if (closerRef) closerRef->OnCloseScene();
     });
+    root->AddComponent<ui::BackAction>()->button = close;
 
-    auto* tabs = engine::GameObject::Create("Tabs", root);
+    auto* tabs = engine::GameObject::Create("Tabs", safe);
     ui::RectTransform::GetOrAdd(tabs)->SetStretch();
     auto* group = tabs->AddComponent<ui::ToggleGroup>();
     ui::Toggle* mainTab = AddTab(tabs, "MainTab", kMainTabCaption, 110, group);
@@ -239,11 +245,11 @@ void ChartScene::Build(engine::Scene&) {
     ui::Toggle* specialTab = AddTab(tabs, "SpecialTab", kSpecialTabCaption, 530, group);
     mainTab->SetIsOnWithoutNotify(true);
 
-    auto* achievement = AddText(root, "Achievement", "", 26, kInk, ui::TextAnchor::MiddleRight);
+    auto* achievement = AddText(safe, "Achievement", "", 26, kInk, ui::TextAnchor::MiddleRight);
     ui::RectTransform::PlaceCentered(achievement->gameObject(), {kWidth / 2, 196}, {600, 36});
-    auto* footer = AddText(root, "Footer", "", 26, kInk);
-    ui::RectTransform::GetOrAdd(footer->gameObject())
-        ->SetStretch(20, 1136 - kContentsBottom + 16, 20, 24);
+    // The fragment counter sits at the bottom of the safe area, below the list.
+    auto* footer = AddText(safe, "Footer", "", 26, kInk);
+    ui::anchors::BottomStrip(footer->gameObject(), 24, kContentsBottom - 40, 20);
 
     auto* chart = root->AddComponent<ChartManager>();
     auto* audio = root->AddComponent<ui::AudioSource>();
@@ -256,13 +262,13 @@ void ChartScene::Build(engine::Scene&) {
 
     // Node order follows the chapter table: main arc, fox-god and labyrinth arcs, fragment arc.
     engine::GameObject* content = nullptr;
-    engine::GameObject* mainArea = AddContents(root, "MainContents", content);
+    engine::GameObject* mainArea = AddContents(safe, "MainContents", content);
     for (int n : ChartManager::NormalChapters) chart->MainChapter.emplace_back(AddNode(content, n));
 
-    engine::GameObject* pieceArea = AddContents(root, "PieceContents", content);
+    engine::GameObject* pieceArea = AddContents(safe, "PieceContents", content);
     engine::GameObject* pieceContent = content;
 
-    engine::GameObject* specialArea = AddContents(root, "SpecialContents", content);
+    engine::GameObject* specialArea = AddContents(safe, "SpecialContents", content);
     ui::Text* title = nullptr;
     ui::Text* condition = nullptr;
     AddHeader(content, "FoxHeader", kFoxCondition, title, condition);

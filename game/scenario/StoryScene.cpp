@@ -2,8 +2,6 @@
 
 #include "game/scenario/ChapterStart.h"
 #include "game/scenario/HintIcon.h"
-#include "game/screens/HintManager.h"
-#include "game/screens/ScreensContent.h"
 #include "game/scenario/LocationName.h"
 #include "game/scenario/PlatformScenarioLink.h"
 #include "game/scenario/RedWindow.h"
@@ -14,6 +12,8 @@
 #include "game/scenes/ChangeTitleScene.h"
 #include "game/scenes/EndRollScene.h"
 #include "game/scenes/SpineContent.h"
+#include "game/screens/HintManager.h"
+#include "game/screens/ScreensContent.h"
 #include "game/state/GameSettings.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
@@ -23,11 +23,14 @@
 #include "platform/scenario/ScenarioLoader.h"
 #include "platform/scenario/ScenarioUi.h"
 #include "platform/scenario/TitleView.h"
+#include "platform/ui/Anchors.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -38,10 +41,9 @@ void AddTitleButton(engine::GameObject* dialogCanvas) {
     ui::RectTransform::GetOrAdd(canvasObject);
     canvasObject->AddComponent<ui::Canvas>()->sortingOrder(StoryScene::kControlsSortingOrder);
 
-    auto* go = engine::GameObject::Create("TitleButton", canvasObject);
-    auto* rt = ui::RectTransform::GetOrAdd(go);
-    rt->SetFixed({0, 0}, {90, 54});
-    rt->anchoredPosition({530, 100});
+    // Right under the menu bar's last button, in the safe area.
+    auto* go = engine::GameObject::Create("TitleButton", ui::SafeAreaFitter::Create(canvasObject));
+    ui::anchors::Pin(go, ui::anchors::kTopRight, {-20, 100}, {90, 54});
     auto* image = go->AddComponent<ui::Image>();
     image->color(ui::Color(0.15f, 0.15f, 0.25f, 0.9f));
     auto* button = go->AddComponent<ui::Button>();
@@ -62,6 +64,8 @@ void AddTitleButton(engine::GameObject* dialogCanvas) {
     button->onClick.AddListener([backRef] {
         if (backRef) backRef->OnChangeScene();
     });
+    // Back on the story asks, as the button does.
+    canvasObject->AddComponent<ui::BackAction>()->button = button;
 }
 
 }  // namespace

@@ -11,15 +11,20 @@
 #include "platform/engine/Prefabs.h"
 #include "platform/scenario/MainGameView.h"
 #include "platform/scenario/MessageWindow.h"
+#include "platform/scenario/ScenarioMenu.h"
 #include "platform/scenario/ScenarioUi.h"
+#include "platform/ui/Anchors.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/AnimatorController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 
 using engine::GameObject;
 
@@ -79,9 +84,7 @@ void OnClick(ui::Button* button, T* target, F call) {
 // record does.
 GameObject* BuildBanner(engine::Transform* parent, int chapterNo) {
     auto* banner = GameObject::Create("ChapterBanner" + std::to_string(chapterNo), parent);
-    auto* rt = ui::RectTransform::GetOrAdd(banner);
-    rt->SetFixed({0, 0}, {640, 200});
-    rt->anchoredPosition({0, 460});
+    ui::anchors::Pin(banner, ui::anchors::kCenter, {0, -8}, {640, 200});
     banner->AddComponent<ui::CanvasGroup>()->alpha(0);
     auto* image = banner->AddComponent<ui::Image>();
     image->color(kPanel);
@@ -205,8 +208,11 @@ StoryWidgets StoryWidgets::Build(const scenario::ScenarioUi& views, GameObject* 
     for (int n = 0; n < kBannerCount; ++n)
         out.chapterStart->BannerTemplates.push_back(kBannerTemplate + std::to_string(n));
 
+    // Laid out in the safe area like the story screen below it.
+    auto* safe = ui::SafeAreaFitter::Create(root);
+
     // The place name waits for the message window, so it never shows over an empty screen.
-    auto* plate = MakeRect("LocationName", root, 20, 90, 300, 56);
+    auto* plate = MakeRect("LocationName", safe, 20, 90, 300, 56);
     plate->AddComponent<ui::CanvasGroup>();
     auto* plateImage = plate->AddComponent<ui::Image>();
     plateImage->color(kPanel);
@@ -220,8 +226,11 @@ StoryWidgets StoryWidgets::Build(const scenario::ScenarioUi& views, GameObject* 
     out.locationName->NameTextObject = plate;
     out.locationName->animator = plateAnimator;
 
-    // Dimmed until the story says a hint can be had.
-    auto* iconImage = MakeRect("HintIcon", root, 186, 20, 54, 54)->AddComponent<ui::Image>();
+    // Dimmed until the story says a hint can be had; in the slot the menu bar leaves for it.
+    using Menu = scenario::ScenarioMenu;
+    auto* iconImage = MakeRect("HintIcon", safe, Menu::kIconSlotX, Menu::kIconSlotY,
+                               Menu::kIconSlotSize, Menu::kIconSlotSize)
+                          ->AddComponent<ui::Image>();
     out.hintIcon = iconOwner->AddComponent<HintIcon>();
     out.hintIcon->icon = iconImage;
     out.hintIcon->Hide();
@@ -231,14 +240,18 @@ StoryWidgets StoryWidgets::Build(const scenario::ScenarioUi& views, GameObject* 
     auto* filter = MakeStretch("CanvasPopupFilter", popupRoot);
     filter->AddComponent<ui::Image>()->color({0, 0, 0, 0.5f});
     filter->SetActive(false);
-    auto* popup = MakeRect("Popup", popupRoot, 120, 420, 400, 260);
-    ui::RectTransform::GetOrAdd(popup)->pivot({0.5f, 0.5f});
+    // Centred on the screen, at every size its animation takes.
+    const float popupWidth = ui::Theme::Current().spacing.popupWidth;
+    auto* popup = GameObject::Create("Popup", popupRoot);
+    ui::anchors::Pin(popup, ui::anchors::kCenter, {0, 0}, {popupWidth, 260});
     popup->transform()->localScale = {0, 0, 0};
     popup->AddComponent<ui::CanvasGroup>()->alpha(0);
     popup->AddComponent<ui::Image>()->color(kPanel);
-    MakeLabel(MakeRect("Message", popup, 20, 30, 360, 110), kPopupMessage, 32);
-    auto* yes = MakeButton("Yes", popup, 40, 170, 140, 64, kYesCaption, kButton);
-    auto* no = MakeButton("No", popup, 220, 170, 140, 64, kNoCaption, kButton);
+    MakeLabel(MakeRect("Message", popup, 20, 30, popupWidth - 40, 110), kPopupMessage, 32);
+    auto* yes = MakeButton("Yes", popup, popupWidth / 2 - 170, 170, 140, 64, kYesCaption, kButton);
+    auto* no = MakeButton("No", popup, popupWidth / 2 + 30, 170, 140, 64, kNoCaption, kButton);
+    // While open the popup takes all input; Back answers "否".
+    filter->AddComponent<ui::Modal>()->backButton = no;
     auto* animator = popupRoot->AddComponent<ui::Animator>();
     animator->runtimeAnimatorController(PopupController());
 

@@ -8,6 +8,7 @@
 #include "platform/engine/Prefabs.h"
 #include "platform/engine/Resources.h"
 #include "platform/rx/Disposable.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
 
 rx::Observable<Dialog*> Dialog::ShowAsObservable(engine::Transform* parent, std::string title,
@@ -64,6 +65,11 @@ void Dialog::Show(const Request& request, const rx::Observer<Dialog*>& observer)
             rt->anchorMin({0.5f, rt->anchorMin().y});
             rt->anchorMax({0.5f, rt->anchorMax().y});
         }
+    }
+    // Back answers as the way out does: "否" when there is one, else the lone button.
+    if (auto* modal = go->GetComponent<ui::Modal>()) {
+        modal->backButton = request.no ? static_cast<ui::Button*>(dialog->_btnNo.Get())
+                                       : static_cast<ui::Button*>(dialog->_btnYes.Get());
     }
     observer.OnNext(dialog);
     observer.OnCompleted();

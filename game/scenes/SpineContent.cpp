@@ -20,12 +20,15 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/rx/Observable.h"
+#include "platform/ui/Anchors.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 
 namespace game {
 namespace {
@@ -89,7 +92,7 @@ DialogButton* AddDialogButton(engine::GameObject* window, const char* name, floa
     rt->sizeDelta({200, 80});
     rt->anchoredPosition({0, 320});
     auto* image = go->AddComponent<ui::Image>();
-    image->color(ui::Color(0.55f, 0.18f, 0.16f, 1));
+    ui::Theme::ApplyFrame(*image, ui::FrameSlot::Button);
     auto* button = go->AddComponent<DialogButton>();
     button->targetGraphic = image;
     ui::Text* text = AddText(go, "Caption", caption, 34, ui::Color::white());
@@ -102,13 +105,15 @@ engine::GameObject* BuildDialog(engine::Transform* parent) {
     auto* root = engine::GameObject::Create("Dialog", parent);
     ui::RectTransform::GetOrAdd(root)->SetStretch();
     // Dims the screen and keeps presses from reaching what lies below.
-    root->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.55f));
+    root->AddComponent<ui::Image>()->color(ui::Theme::Current().colors.dim);
+    // Takes all input while it shows; Back answers it as its "否" (or its lone button) does.
+    root->AddComponent<ui::Modal>();
     auto* dialog = root->AddComponent<Dialog>();
 
     auto* window = engine::GameObject::Create("Window", root);
-    auto* rt = ui::RectTransform::GetOrAdd(window);
-    rt->sizeDelta({560, 400});
-    window->AddComponent<ui::Image>()->color(ui::Color(0.96f, 0.94f, 0.90f, 1));
+    ui::anchors::Pin(window, ui::anchors::kCenter, {0, 0},
+                     {ui::Theme::Current().spacing.dialogWidth, 400});
+    ui::Theme::ApplyFrame(*window->AddComponent<ui::Image>(), ui::FrameSlot::Dialog);
 
     ui::Text* message = AddText(window, "Message", "", 30, kDarkInk);
     ui::RectTransform::GetOrAdd(message->gameObject())->SetStretch(30, 30, 30, 130);

@@ -17,15 +17,19 @@
 #include "platform/engine/Prefabs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/ui/Anchors.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 namespace game {
@@ -33,7 +37,6 @@ namespace {
 
 const ui::Color kInk(0.93f, 0.89f, 0.80f, 1);
 const ui::Color kDarkInk(0.15f, 0.13f, 0.12f, 1);
-const ui::Color kButtonColor(0.55f, 0.18f, 0.16f, 1);
 
 ui::Text* AddText(engine::GameObject* parent, const char* name, const std::string& value, int size,
                   ui::Color color, engine::Vector2 center, engine::Vector2 box) {
@@ -58,7 +61,7 @@ CaptionedButton AddButton(engine::GameObject* parent, const char* name, const ch
     auto* go = engine::GameObject::Create(name, parent);
     ui::RectTransform::PlaceCentered(go, center, size);
     auto* image = go->AddComponent<ui::Image>();
-    image->color(kButtonColor);
+    ui::Theme::ApplyFrame(*image, ui::FrameSlot::Button);
     auto* button = go->AddComponent<ui::Button>();
     button->targetGraphic = image;
     auto* textObject = engine::GameObject::Create("Caption", go);
@@ -70,6 +73,16 @@ CaptionedButton AddButton(engine::GameObject* parent, const char* name, const ch
     text->alignment(ui::TextAnchor::MiddleCenter);
     text->raycastTarget(false);
     return {button, text};
+}
+
+// Back on this screen does what `button` does.
+void AddBackAction(engine::GameObject* screen, ui::Button* button) {
+    screen->AddComponent<ui::BackAction>()->button = button;
+}
+
+// `layer` takes all input while it shows; Back presses `back`.
+void AddModal(engine::GameObject* layer, ui::Button* back) {
+    layer->AddComponent<ui::Modal>()->backButton = back;
 }
 
 engine::GameObject* AddCanvas(const char* name, int sortingOrder) {
@@ -103,21 +116,34 @@ void BuildDeadEnd(engine::Scene&) {
     AddFader(0);
     engine::GameObject::Create("AdManager")->AddComponent<AdManager>();
 
+    const ui::Theme& theme = ui::Theme::Current();
+    const float margin = theme.spacing.margin, gap = theme.spacing.gap;
+    constexpr float kButtonHeight = 90;
     auto* canvas = AddCanvas("Canvas", 0);
     auto* background = engine::GameObject::Create("Background", canvas);
     ui::RectTransform::GetOrAdd(background)->SetStretch();
     background->AddComponent<ui::Image>()->color(ui::Color(0.06f, 0.05f, 0.07f, 1));
+    auto* safe = ui::SafeAreaFitter::Create(canvas);
 
-    ui::Text* heading =
-        AddText(canvas, "ChapterLabel", kDeadEndHeading, 56, kInk, {320, 220}, {600, 90});
-    ui::Text* message = AddText(canvas, "Message", "", 32, kInk, {320, 460}, {580, 320});
+    ui::Text* heading = AddText(safe, "ChapterLabel", kDeadEndHeading, 56, kInk, {0, 0}, {0, 0});
+    ui::anchors::TopStrip(heading->gameObject(), 175, 90, margin);
+    ui::Text* message = AddText(safe, "Message", "", 32, kInk, {0, 0}, {0, 0});
+    ui::anchors::Pin(message->gameObject(), ui::anchors::kTop, {0, 300}, {580, 320});
 
     auto* dialogCanvas = AddCanvas(EventDeadEnd::kDialogCanvasName, kScreenDialogSortingOrder);
     HintManager* viewer = AddHintViewer(dialogCanvas->transform());
 
-    CaptionedButton hint = AddButton(canvas, "HintButton", DeadEnd::kHintCaption, {320, 740});
-    CaptionedButton title = AddButton(canvas, "TitleButton", kDeadEndTitleCaption, {320, 860});
-    CaptionedButton retry = AddButton(canvas, "RetryButton", kDeadEndRetryCaption, {320, 980});
+    // The three ways on stack up from the bottom of the safe area.
+    CaptionedButton hint = AddButton(safe, "HintButton", DeadEnd::kHintCaption, {0, 0});
+    CaptionedButton title = AddButton(safe, "TitleButton", kDeadEndTitleCaption, {0, 0});
+    CaptionedButton retry = AddButton(safe, "RetryButton", kDeadEndRetryCaption, {0, 0});
+    const engine::Vector2 size{theme.spacing.wideButton, kButtonHeight};
+    ui::anchors::Pin(retry.button->gameObject(), ui::anchors::kBottom, {0, -margin}, size);
+    ui::anchors::Pin(title.button->gameObject(), ui::anchors::kBottom,
+                     {0, -margin - (kButtonHeight + gap)}, size);
+    ui::anchors::Pin(hint.button->gameObject(), ui::anchors::kBottom,
+                     {0, -margin - 2 * (kButtonHeight + gap)}, size);
+    AddBackAction(canvas, title.button);
 
     auto* screen = engine::GameObject::Create("DeadEnd", canvas);
     auto* deadEnd = screen->AddComponent<DeadEnd>();
@@ -164,50 +190,71 @@ void BuildMuseum(engine::Scene&) {
     // then and serve only a museum opened on its own.
     engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
     AddGameManager();
+    const ui::Theme& theme = ui::Theme::Current();
+    const float margin = theme.spacing.margin, gap = theme.spacing.gap;
+    constexpr float kBackHeight = 70, kFooterHeight = 50, kHeadingHeight = 80;
 
     auto* canvas = AddCanvas("MuseumCanvas", kMuseumSortingOrder);
     auto* background = engine::GameObject::Create("Background", canvas);
     ui::RectTransform::GetOrAdd(background)->SetStretch();
-    background->AddComponent<ui::Image>()->color(ui::Color(0.10f, 0.09f, 0.12f, 1));
-    AddText(canvas, "Heading", kMuseumHeading, 48, kInk, {320, 90}, {600, 80});
-    ui::Text* footer = AddText(canvas, "Footer", "", 28, kInk, {320, 1000}, {600, 50});
+    background->AddComponent<ui::Image>()->color(theme.colors.screen);
+    // Everything a player reads or presses keeps out of the banner's strip.
+    auto* safe = ui::SafeAreaFitter::Create(canvas);
+    ui::Text* heading =
+        AddText(safe, "Heading", kMuseumHeading, theme.fonts.heading, kInk, {0, 0}, {0, 0});
+    ui::anchors::TopStrip(heading->gameObject(), margin + 10, kHeadingHeight, margin);
+    ui::Text* footer = AddText(safe, "Footer", "", 28, kInk, {0, 0}, {0, 0});
+    ui::anchors::BottomStrip(footer->gameObject(), margin + kBackHeight + gap, kFooterHeight,
+                             margin);
 
-    auto* view = engine::GameObject::Create("Scroll", canvas);
-    ui::RectTransform::PlaceCentered(view, {320, 540}, {580, 800});
+    auto* view = engine::GameObject::Create("Scroll", safe);
+    ui::anchors::Band(view, margin + 10 + kHeadingHeight + gap,
+                      margin + kBackHeight + gap + kFooterHeight + gap, 30);
     view->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.2f));
     auto* scroll = view->AddComponent<ui::ScrollRect>();
     scroll->horizontal(false);
     auto* content = engine::GameObject::Create("Content", view);
     auto* contentRect = ui::RectTransform::GetOrAdd(content);
-    contentRect->SetFixed({0, 0}, {580, 0});
+    contentRect->anchorMin({0, 0});
+    contentRect->anchorMax({1, 0});
+    contentRect->pivot({0.5f, 0});
+    contentRect->sizeDelta({0, 0});
     auto* layout = content->AddComponent<ui::VerticalLayoutGroup>();
-    layout->spacing(12);
+    layout->spacing(gap);
     layout->padding({10, 10, 10, 10});
     layout->childForceExpandHeight(false);
     content->AddComponent<ui::ContentSizeFitter>()->verticalFit(ui::FitMode::PreferredSize);
     scroll->content(contentRect);
 
     CaptionedButton back =
-        AddButton(canvas, "BackButton", kMuseumBackCaption, {320, 1075}, {300, 70});
+        AddButton(safe, "BackButton", kMuseumBackCaption, {0, 0}, {300, kBackHeight});
+    ui::anchors::Pin(back.button->gameObject(), ui::anchors::kBottom, {0, -margin},
+                     {300, kBackHeight});
     auto* closer = back.button->gameObject()->AddComponent<CloseScene>();
     closer->_sceneName = kMuseumScene;
     engine::Ref<CloseScene> closerRef(closer);
     back.button->onClick.AddListener([closerRef] {
         if (closerRef) closerRef->OnCloseScene();
     });
+    // Back leaves the museum as its button does.
+    AddBackAction(canvas, back.button);
 
     auto* panelObject = engine::GameObject::Create("MuseumPanel", canvas);
     ui::RectTransform::GetOrAdd(panelObject)->SetStretch();
     panelObject->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.85f));
-    auto* pictureObject = engine::GameObject::Create("Picture", panelObject);
-    ui::RectTransform::PlaceCentered(pictureObject, {320, 520}, {560, 760});
+    auto* panelSafe = ui::SafeAreaFitter::Create(panelObject);
+    auto* pictureObject = engine::GameObject::Create("Picture", panelSafe);
     auto* picture = pictureObject->AddComponent<ui::Image>();
     picture->raycastTarget(false);
     CaptionedButton close =
-        AddButton(panelObject, "CloseButton", kMuseumPanelCloseCaption, {320, 1000}, {300, 70});
+        AddButton(panelSafe, "CloseButton", kMuseumPanelCloseCaption, {0, 0}, {300, kBackHeight});
+    ui::anchors::Pin(close.button->gameObject(), ui::anchors::kBottom, {0, -margin},
+                     {300, kBackHeight});
+    ui::anchors::Pin(pictureObject, ui::anchors::kTop, {0, margin + 20}, {560, 760});
     auto* panel = panelObject->AddComponent<MuseumPanel>();
     panel->_buttonClose = close.button;
     panel->_imageGraphics = picture;
+    AddModal(panelObject, close.button);
     panelObject->SetActive(false);
 
     auto* dialogCanvas = AddCanvas("MuseumDialogCanvas", kMuseumSortingOrder + 10);
@@ -236,8 +283,9 @@ HintManager* AddHintViewer(engine::Transform* dialogCanvas) {
     ui::RectTransform::GetOrAdd(panel)->SetStretch();
     // Dims what lies below and keeps presses from reaching it.
     panel->AddComponent<ui::Image>()->color(ui::Color(0, 0, 0, 0.6f));
-    auto* window = engine::GameObject::Create("Window", panel);
-    ui::RectTransform::PlaceCentered(window, {320, 568}, {580, 760});
+    // Centred in what the banner leaves.
+    auto* window = engine::GameObject::Create("Window", ui::SafeAreaFitter::Create(panel));
+    ui::anchors::Pin(window, ui::anchors::kCenter, {0, 0}, {580, 760});
     window->AddComponent<ui::Image>()->color(ui::Color(0.96f, 0.94f, 0.90f, 1));
 
     auto* headingObject = engine::GameObject::Create("HintTitleImage", window);
@@ -265,6 +313,7 @@ HintManager* AddHintViewer(engine::Transform* dialogCanvas) {
     close.button->onClick.AddListener([panelRef] {
         if (panelRef) panelRef->SetActive(false);
     });
+    AddModal(panel, close.button);
 
     viewer->_dialogCanvas = dialogCanvas;
     viewer->HintButtonImages = {FlatSprite("HintButton0", 64, 64, {230, 200, 90, 255}),

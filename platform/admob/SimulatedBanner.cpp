@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
 
 namespace admob {
@@ -20,6 +21,8 @@ engine::Ref<SimulatedBanner> SimulatedBanner::Open(const std::string& caption, b
 
     auto* strip = engine::GameObject::Create("Strip", root);
     strip->AddComponent<ui::RectTransform>();
+    // The game's screens keep what a player needs out of the strip.
+    strip->AddComponent<ui::SafeAreaReserve>();
     strip->AddComponent<ui::Image>()->color({0.95f, 0.85f, 0.3f, 1});
     auto* button = strip->AddComponent<ui::Button>();
     auto* label = engine::GameObject::Create("Text", strip);

@@ -58,6 +58,14 @@ ui::KeyCode Key(SDL_Keycode key) {
             return ui::KeyCode::LeftArrow;
         case SDLK_RIGHT:
             return ui::KeyCode::RightArrow;
+        case SDLK_PAGEUP:
+            return ui::KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return ui::KeyCode::PageDown;
+        case SDLK_LCTRL:
+            return ui::KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return ui::KeyCode::RightControl;
         default:
             return ui::KeyCode::None;
     }

@@ -26,6 +26,9 @@ class ScenarioUi {
 public:
     static constexpr const char* kCanvasName = "ScenarioCanvas";
     static constexpr const char* kLoadingText = "加载中……";
+    // The history's own canvas, drawn this far above the scenario's.
+    static constexpr const char* kBacklogCanvasName = "BacklogCanvas";
+    static constexpr int kBacklogSortingOffset = 60;
 
     ui::Canvas* canvas = nullptr;
     StageView* stage = nullptr;

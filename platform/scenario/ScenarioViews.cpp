@@ -19,6 +19,7 @@
 #include "platform/scenario/ScenarioUi.h"
 #include "platform/scenario/StageView.h"
 #include "platform/scenario/TitleView.h"
+#include "platform/ui/Anchors.h"
 #include "platform/ui/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -26,11 +27,15 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 namespace scenario {
@@ -39,12 +44,11 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 
-constexpr ui::Color kPanel{0.05f, 0.05f, 0.1f, 0.85f};
-constexpr ui::Color kButton{0.15f, 0.15f, 0.25f, 0.9f};
-constexpr ui::Color kLit{0.9f, 0.7f, 0.2f, 1.0f};
-constexpr ui::Color kLitAll{0.9f, 0.3f, 0.2f, 1.0f};
-constexpr ui::Color kUnlit{0.3f, 0.3f, 0.3f, 1.0f};
-constexpr ui::Color kText{0.95f, 0.95f, 0.95f, 1.0f};
+const ui::Theme& Look() { return ui::Theme::Current(); }
+// The message window's size and its distance from the bottom of the safe area.
+constexpr float kWindowWidth = 600, kWindowHeight = 290, kWindowBottom = 26;
+// How long the skip notice stays.
+constexpr float kNoticeSeconds = 2.0f;
 
 GameObject* MakeRect(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
     auto* go = GameObject::Create(name, parent);
@@ -66,7 +70,7 @@ ui::Text* MakeLabel(const std::string& name, GameObject* parent, const std::stri
     t->text(text);
     t->fontSize(size);
     t->alignment(align);
-    t->color(kText);
+    t->color(Look().colors.light);
     t->raycastTarget(false);
     return t;
 }
@@ -75,7 +79,7 @@ ui::Button* MakeButton(const std::string& name, GameObject* parent, float x, flo
                    const std::string& caption, std::function<void()> onClick) {
     auto* go = MakeRect(name, parent, x, y, w, h);
     auto* image = go->AddComponent<ui::Image>();
-    image->color(kButton);
+    ui::Theme::ApplyFrame(*image, ui::FrameSlot::NamePlate);
     auto* button = go->AddComponent<ui::Button>();
     button->targetGraphic = image;
     MakeLabel("Text", go, caption, 28);
@@ -125,8 +129,9 @@ void MessageWindow::OnTap() {
 
 void MessageWindow::Update() {
     if (!Engine || Engine->state() != RunState::Page) return;
-    if (ui::Input::GetKeyDown(ui::KeyCode::Space) || ui::Input::GetKeyDown(ui::KeyCode::Return) ||
-        ui::Input::GetKeyDown(ui::KeyCode::KeypadEnter)) {
+    // Keys go to the top layer only: a popup or the history over the story keeps them.
+    if (ui::Keys::Down(*this, ui::KeyCode::Space) || ui::Keys::Down(*this, ui::KeyCode::Return) ||
+        ui::Keys::Down(*this, ui::KeyCode::KeypadEnter)) {
         Engine->Tap();
     }
 }
@@ -162,6 +167,41 @@ void ChoiceView::Clear() {
     buttons_.clear();
 }
 
+void ChoiceView::Update() {
+    if (!Engine || Engine->state() != RunState::Choice || buttons_.empty()) return;
+    const int n = static_cast<int>(buttons_.size());
+    int step = 0;
+    if (ui::Keys::Down(*this, ui::KeyCode::DownArrow) ||
+        ui::Keys::Down(*this, ui::KeyCode::RightArrow))
+        step = 1;
+    if (ui::Keys::Down(*this, ui::KeyCode::UpArrow) ||
+        ui::Keys::Down(*this, ui::KeyCode::LeftArrow))
+        step = -1;
+    if (step != 0) {
+        // The first arrow picks out the first (or last) choice; nothing is chosen by accident.
+        Select(selected_ < 0 ? (step > 0 ? 0 : n - 1) : (selected_ + step + n) % n);
+        return;
+    }
+    if (selected_ >= 0 && (ui::Keys::Down(*this, ui::KeyCode::Return) ||
+                           ui::Keys::Down(*this, ui::KeyCode::KeypadEnter))) {
+        if (auto* go = buttons_[static_cast<std::size_t>(selected_)].Get())
+            ui::ClickIfUsable(go->GetComponent<ui::Button>());
+    }
+}
+
+void ChoiceView::Select(int index) {
+    selected_ = index;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        auto* go = buttons_[i].Get();
+        auto* image = go ? go->GetComponent<ui::Image>() : nullptr;
+        if (!image) continue;
+        ui::Theme::ApplyFrame(*image, static_cast<int>(i) == index ? ui::FrameSlot::ButtonPressed
+                                                                   : ui::FrameSlot::NamePlate);
+        if (static_cast<int>(i) == index && !ui::Theme::PictureOf(ui::FrameSlot::ButtonPressed))
+            image->color(Look().colors.accent);
+    }
+}
+
 void ChoiceView::LateUpdate() {
     if (!Engine || !Container) return;
     bool choosing = Engine->state() == RunState::Choice;
@@ -171,6 +211,7 @@ void ChoiceView::LateUpdate() {
     }
     if (shownSerial_ == Engine->choiceSerial() && !buttons_.empty()) return;
     Clear();
+    selected_ = -1;
     shownSerial_ = Engine->choiceSerial();
     engine::Ref<ScenarioEngine> engineRef = Engine;
     for (const ChoiceItem& item : Engine->choices()) {
@@ -190,6 +231,8 @@ void BacklogView::Open() {
     gameObject()->SetActive(true);
     if (!Content || !Engine) return;
     for (engine::Transform* child : std::vector<engine::Transform*>(Content->transform()->children())) {
+        // Out of the layout now, not at the end of the frame: the rows below are measured at once.
+        child->gameObject()->SetActive(false);
         engine::Object::Destroy(child->gameObject());
     }
     int row = 0;
@@ -204,11 +247,13 @@ void BacklogView::Open() {
         float lines = std::max(1.0f, std::ceil(static_cast<float>(chars) / 20.0f));
         go->AddComponent<ui::LayoutElement>()->preferredHeight(lines * 36 + 12);
     }
+    // Laid out before scrolling, so the view opens at the newest lines and not at the top.
+    ui::LayoutRebuilder::RebuildAll();
     if (Scroll) Scroll->verticalNormalizedPosition(0);
 }
 
 void BacklogView::Close() { gameObject()->SetActive(false); }
-bool BacklogView::IsOpen() const { return gameObject()->activeSelf(); }
+bool BacklogView::IsOpen() const { return gameObject()->activeInHierarchy(); }
 
 std::size_t BacklogView::rowCount() const {
     if (!Content) return 0;
@@ -232,6 +277,51 @@ void ScenarioMenu::OnSkip() {
     // Off, then read pages only, then everything, then off again.
     auto& m = Engine->UiManager();
     m.skip(m.skip() == SkipMode::Off ? SkipMode::ReadOnly : m.skip() == SkipMode::ReadOnly ? SkipMode::All : SkipMode::Off);
+    SayIfNothingToSkip();
+}
+
+void ScenarioMenu::SayIfNothingToSkip() {
+    // Skipping read pages on a page not read yet does nothing; the player is told why.
+    if (!Engine || Engine->UiManager().skip() != SkipMode::ReadOnly || Engine->playback().read())
+        return;
+    ShowNotice(kNothingToSkip);
+}
+
+void ScenarioMenu::ShowNotice(const std::string& text) {
+    if (!Notice) return;
+    if (NoticeText) NoticeText->text(text);
+    Notice->SetActive(true);
+    noticeLeft_ = kNoticeSeconds;
+}
+
+void ScenarioMenu::Update() {
+    if (!Engine) return;
+    if (Notice && Notice->activeSelf()) {
+        noticeLeft_ -= engine::Time::deltaTime();
+        if (noticeLeft_ <= 0) Notice->SetActive(false);
+    }
+    // Up opens the history except while choosing, when the arrows move between the choices.
+    bool choosing = Engine->state() == RunState::Choice;
+    if (ui::Keys::Down(*this, ui::KeyCode::PageUp) ||
+        (!choosing && ui::Keys::Down(*this, ui::KeyCode::UpArrow))) {
+        OnBacklog();
+        return;
+    }
+    // Control skips read pages while it is held, and the mode before it comes back on release.
+    bool held = ui::Keys::Held(*this, ui::KeyCode::LeftControl) ||
+                ui::Keys::Held(*this, ui::KeyCode::RightControl);
+    auto& m = Engine->UiManager();
+    if (held && !controlSkip_) {
+        controlSkip_ = true;
+        skipBefore_ = m.skip();
+        if (m.skip() == SkipMode::Off) m.skip(SkipMode::ReadOnly);
+        SayIfNothingToSkip();
+    } else if (held && m.skip() == SkipMode::Off) {
+        m.skip(SkipMode::ReadOnly);  // on again after the page that stopped it
+    } else if (!held && controlSkip_) {
+        controlSkip_ = false;
+        m.skip(skipBefore_);
+    }
 }
 
 void ScenarioMenu::OnSpeed() {
@@ -247,8 +337,12 @@ void ScenarioMenu::OnSpeed() {
 void ScenarioMenu::LateUpdate() {
     if (!Engine) return;
     auto& m = Engine->UiManager();
-    if (AutoMark) AutoMark->color(m.autoMode() ? kLit : kUnlit);
-    if (SkipMark) SkipMark->color(m.skip() == SkipMode::Off ? kUnlit : m.skip() == SkipMode::ReadOnly ? kLit : kLitAll);
+    const auto& c = Look().colors;
+    if (AutoMark) AutoMark->color(m.autoMode() ? c.lit : c.unlit);
+    if (SkipMark)
+        SkipMark->color(m.skip() == SkipMode::Off        ? c.unlit
+                        : m.skip() == SkipMode::ReadOnly ? c.lit
+                                                         : c.litAll);
     if (SpeedValue) {
         const char* name = "";
         for (const auto& s : kSpeeds) {
@@ -453,19 +547,23 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     out.stage->Music = GameObject::Create("Music", stageObject)->AddComponent<ui::AudioSource>();
     out.stage->Sound = GameObject::Create("Sound", stageObject)->AddComponent<ui::AudioSource>();
 
-    // The story screen.
+    // The story screen, kept to the safe area: the message window stands on its bottom edge, so
+    // a banner below never hides the window's last line or its next-page mark.
     GameObject* main = MakeStretch("MainGame", root);
+    main->AddComponent<ui::SafeAreaFitter>();
     out.mainGame = main->AddComponent<MainGameView>();
     out.mainGame->Engine = eng;
 
     // The window's component stays on the always-active story screen: it hides and shows the
     // panel, which would stop its own updates if it lived there.
-    GameObject* windowObject = MakeRect("MessageWindow", main, 20, 820, 600, 290);
+    GameObject* windowObject = GameObject::Create("MessageWindow", main);
+    ui::anchors::Pin(windowObject, ui::anchors::kBottom, {0, -kWindowBottom},
+                     {kWindowWidth, kWindowHeight});
     out.message = main->AddComponent<MessageWindow>();
     out.message->Engine = eng;
     out.message->Panel = windowObject;
     auto* panel = windowObject->AddComponent<ui::Image>();
-    panel->color(kPanel);
+    ui::Theme::ApplyFrame(*panel, ui::FrameSlot::MessageWindow);
     auto* tap = windowObject->AddComponent<ui::Button>();
     tap->targetGraphic = panel;
     engine::Ref<MessageWindow> window(out.message);
@@ -473,7 +571,7 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
         if (window) window->OnTap();
     });
     GameObject* namePlate = MakeRect("NamePlate", windowObject, 0, -56, 240, 52);
-    namePlate->AddComponent<ui::Image>()->color(kButton);
+    ui::Theme::ApplyFrame(*namePlate->AddComponent<ui::Image>(), ui::FrameSlot::NamePlate);
     out.message->NamePlate = namePlate;
     out.message->NameText = MakeLabel("Name", namePlate, "", 28);
     GameObject* body = MakeRect("Body", windowObject, 24, 20, 552, 230);
@@ -483,7 +581,9 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     out.message->NextMark = next;
     windowObject->SetActive(false);
 
-    GameObject* choices = MakeRect("Choices", main, 70, 260, 500, 480);
+    // Choices in the middle of what the window leaves above it.
+    GameObject* choices = GameObject::Create("Choices", main);
+    ui::anchors::Pin(choices, ui::anchors::kCenter, {0, -120}, {500, 480});
     out.choices = choices->AddComponent<ChoiceView>();
     out.choices->Engine = eng;
     auto* layout = choices->AddComponent<ui::VerticalLayoutGroup>();
@@ -492,12 +592,21 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     layout->childForceExpandHeight(false);
     out.choices->Container = choices;
 
-    GameObject* backlogObject = MakeStretch("Backlog", root);
+    // The history is a layer of its own above everything else of the story (the game's plates
+    // and buttons included), and takes all input while it is open.
+    GameObject* backlogCanvas = GameObject::Create(kBacklogCanvasName, parent);
+    backlogCanvas->AddComponent<ui::RectTransform>();
+    backlogCanvas->AddComponent<ui::Canvas>()->sortingOrder(sortingOrder + kBacklogSortingOffset);
+    GameObject* backlogObject = MakeStretch("Backlog", backlogCanvas);
     out.backlog = backlogObject->AddComponent<BacklogView>();
     out.backlog->Engine = eng;
-    backlogObject->AddComponent<ui::Image>()->color(kPanel);
-    MakeLabel("Title", MakeRect("Title", backlogObject, 20, 20, 600, 60), BacklogView::kTitle, 34);
-    GameObject* viewport = MakeRect("Viewport", backlogObject, 40, 100, 560, 940);
+    backlogObject->AddComponent<ui::Image>()->color(Look().colors.panel);
+    GameObject* backlogSafe = ui::SafeAreaFitter::Create(backlogObject);
+    GameObject* backlogTitle = GameObject::Create("Title", backlogSafe);
+    ui::anchors::TopStrip(backlogTitle, 20, 60, 20);
+    MakeLabel("Title", backlogTitle, BacklogView::kTitle, 34);
+    GameObject* viewport = GameObject::Create("Viewport", backlogSafe);
+    ui::anchors::Band(viewport, 100, 20 + 60 + 16, 40);
     viewport->AddComponent<ui::RectMask2D>();
     viewport->AddComponent<ui::Image>()->color({0, 0, 0, 0.3f});
     auto* scroll = viewport->AddComponent<ui::ScrollRect>();
@@ -518,11 +627,15 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     out.backlog->Scroll = scroll;
     out.backlog->Content = content;
     engine::Ref<BacklogView> backlogRef(out.backlog);
-    MakeButton("Close", backlogObject, 480, 1056, 140, 60, BacklogView::kClose, [backlogRef] {
-        if (backlogRef) backlogRef->Close();
-    });
+    auto* closeBacklog =
+        MakeButton("Close", backlogSafe, 0, 0, 140, 60, BacklogView::kClose, [backlogRef] {
+            if (backlogRef) backlogRef->Close();
+        });
+    ui::anchors::Pin(closeBacklog->gameObject(), ui::anchors::kBottomRight, {-20, -20}, {140, 60});
+    backlogObject->AddComponent<ui::Modal>()->backButton = closeBacklog;
     backlogObject->SetActive(false);
 
+    // The menu bar along the top; ScenarioMenu::kIconSlot is left free for the game's icon.
     GameObject* menuObject = MakeRect("Menu", main, 0, 0, 640, 90);
     out.menu = menuObject->AddComponent<ScenarioMenu>();
     out.menu->Engine = eng;
@@ -533,13 +646,27 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
             if (menu) (menu.Get()->*f)();
         };
     };
-    MakeButton("Speed", menuObject, 20, 20, 150, 54, ScenarioMenu::kSpeed, call(&ScenarioMenu::OnSpeed));
-    out.menu->SpeedValue = MakeLabel("SpeedValue", MakeRect("SpeedValue", menuObject, 176, 20, 90, 54), "", 26);
-    MakeButton("Backlog", menuObject, 330, 20, 90, 54, ScenarioMenu::kBacklog, call(&ScenarioMenu::OnBacklog));
-    auto* autoButton = MakeButton("Auto", menuObject, 430, 20, 90, 54, ScenarioMenu::kAuto, call(&ScenarioMenu::OnAuto));
-    auto* skipButton = MakeButton("Skip", menuObject, 530, 20, 90, 54, ScenarioMenu::kSkip, call(&ScenarioMenu::OnSkip));
+    MakeButton("Speed", menuObject, 20, 18, 140, 54, ScenarioMenu::kSpeed,
+               call(&ScenarioMenu::OnSpeed));
+    out.menu->SpeedValue =
+        MakeLabel("SpeedValue", MakeRect("SpeedValue", menuObject, 164, 18, 80, 54), "", 26);
+    MakeButton("Backlog", menuObject, 330, 18, 90, 54, ScenarioMenu::kBacklog,
+               call(&ScenarioMenu::OnBacklog));
+    auto* autoButton = MakeButton("Auto", menuObject, 430, 18, 90, 54, ScenarioMenu::kAuto,
+                                  call(&ScenarioMenu::OnAuto));
+    auto* skipButton = MakeButton("Skip", menuObject, 530, 18, 90, 54, ScenarioMenu::kSkip,
+                                  call(&ScenarioMenu::OnSkip));
     out.menu->AutoMark = MakeRect("Mark", autoButton->gameObject(), 0, 50, 90, 4)->AddComponent<ui::Image>();
     out.menu->SkipMark = MakeRect("Mark", skipButton->gameObject(), 0, 50, 90, 4)->AddComponent<ui::Image>();
+    // A short notice in the middle of the screen ("nothing read to skip").
+    GameObject* notice = GameObject::Create("Notice", main);
+    ui::anchors::Pin(notice, ui::anchors::kCenter, {0, 0}, {480, 72});
+    auto* noticeImage = notice->AddComponent<ui::Image>();
+    noticeImage->color(Look().colors.panel);
+    noticeImage->raycastTarget(false);
+    out.menu->NoticeText = MakeLabel("Text", notice, "", 28);
+    out.menu->Notice = notice;
+    notice->SetActive(false);
     main->SetActive(false);
 
     // Title and loading screens, over the story.

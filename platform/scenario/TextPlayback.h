@@ -48,6 +48,8 @@ public:
     void autoMode(bool on) { auto_ = on; }
     // Skipping "read only" stops at the first unread page; true once when that happened.
     bool TakeSkipStopped();
+    // The page shown now was read before (skipping read pages passes it).
+    bool read() const { return read_; }
 
 private:
     void ShowUpTo(std::size_t chars);

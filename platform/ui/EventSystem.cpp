@@ -9,6 +9,7 @@
 #include "platform/ui/DrawList.h"
 #include "platform/ui/IPointerClickHandler.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiRuntime.h"
 
@@ -78,8 +79,15 @@ void SendClick(GameObject* target, const PointerEventData& data) {
     }
 }
 
-void Press(int id, Vector2 pos) {
+// The top-most hit, unless a modal layer above it keeps the press from it.
+RaycastResult AdmittedHit(Vector2 pos) {
     RaycastResult hit = EventSystem::Raycast(pos);
+    if (!Modal::Admits(hit.graphic)) return {};
+    return hit;
+}
+
+void Press(int id, Vector2 pos) {
+    RaycastResult hit = AdmittedHit(pos);
     Pointer p;
     p.pressPosition = p.lastPosition = pos;
     p.press = ClickHandlerAbove(hit.gameObject);
@@ -116,7 +124,7 @@ void Release(int id, Vector2 pos) {
     if (!p.eligibleForClick) return;
     GameObject* pressed = p.press.Get();
     if (!pressed) return;
-    RaycastResult hit = EventSystem::Raycast(pos);
+    RaycastResult hit = AdmittedHit(pos);
     if (ClickHandlerAbove(hit.gameObject) != pressed) return;
     PointerEventData data;
     data.pointerId = id;
@@ -128,7 +136,7 @@ void Release(int id, Vector2 pos) {
 }
 
 void Wheel(Vector2 pos, Vector2 notches) {
-    RaycastResult hit = EventSystem::Raycast(pos);
+    RaycastResult hit = AdmittedHit(pos);
     ScrollRect* scroll = ScrollRectAbove(hit.gameObject);
     if (!scroll) return;
     float s = scroll->scrollSensitivity();
@@ -161,7 +169,7 @@ RaycastResult EventSystem::Raycast(Vector2 designPoint) {
 }
 
 GameObject* EventSystem::ClickTargetAt(Vector2 designPoint) {
-    return ClickHandlerAbove(Raycast(designPoint).gameObject);
+    return ClickHandlerAbove(AdmittedHit(designPoint).gameObject);
 }
 
 bool EventSystem::IsPressed(const GameObject* target) {
@@ -189,6 +197,9 @@ void EventSystem::Process(const std::vector<InputEvent>& events) {
             case InputEventType::TouchUp: Release(e.fingerId, e.position); break;
             case InputEventType::Wheel: Wheel(e.position, e.wheel); break;
             case InputEventType::KeyDown:
+                // Back is the one key the dispatch itself answers, so every screen treats it alike.
+                if (e.key == KeyCode::Escape) DispatchBack();
+                break;
             case InputEventType::KeyUp: break;
         }
     }

@@ -15,6 +15,10 @@ enum class KeyCode {
     DownArrow,
     LeftArrow,
     RightArrow,
+    PageUp,
+    PageDown,
+    LeftControl,
+    RightControl,
     Count
 };
 

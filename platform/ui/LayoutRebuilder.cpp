@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
@@ -38,6 +39,8 @@ void Collect(engine::GameObject* go, int depth, std::vector<Node>& nodes, std::v
 }  // namespace
 
 void LayoutRebuilder::RebuildAll() {
+    // The safe area first: the groups below a fitter are laid out in its final rectangle.
+    SafeAreaFitter::FitAll();
     std::vector<Node> nodes;
     std::vector<ScrollRect*> scrolls;
     for (Canvas* canvas : Canvas::ActiveRootCanvases()) Collect(canvas->gameObject(), 0, nodes, scrolls);

@@ -1,0 +1,151 @@
+#include "platform/ui/Modal.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/Input.h"
+
+namespace ui {
+
+namespace {
+
+template <class T>
+std::vector<T*>& Registry() {
+    static std::vector<T*> list;
+    return list;
+}
+
+bool Live(const engine::Component* c) {
+    return c->IsAlive() && !c->IsDestroyPending() && c->gameObject() && c->isActiveAndEnabled();
+}
+
+bool Within(const engine::GameObject* go, const engine::GameObject* root) {
+    for (; go; go = go->ParentObject()) {
+        if (go == root) return true;
+    }
+    return false;
+}
+
+// Where each object's graphics fall in drawing order: first and last index, -1 when none draws.
+struct Span {
+    int first = -1, last = -1;
+};
+
+Span SpanOf(const std::vector<DrawItem>& items, const engine::GameObject* root) {
+    Span s;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        if (!Within(items[static_cast<std::size_t>(i)].graphic->gameObject(), root)) continue;
+        if (s.first < 0) s.first = i;
+        s.last = i;
+    }
+    return s;
+}
+
+template <class T>
+T* TopOf(const std::vector<DrawItem>& items, Span* span = nullptr) {
+    T* top = nullptr;
+    Span best;
+    for (T* c : Registry<T>()) {
+        if (!Live(c)) continue;
+        Span s = SpanOf(items, c->gameObject());
+        if (s.last < 0) continue;
+        if (!top || s.last > best.last) {
+            top = c;
+            best = s;
+        }
+    }
+    if (span) *span = best;
+    return top;
+}
+
+bool AnyLive(const std::vector<Modal*>& list) {
+    return std::any_of(list.begin(), list.end(), [](const Modal* m) { return Live(m); });
+}
+
+std::vector<DrawItem> AllItems() {
+    std::vector<DrawItem> items;
+    DrawList::Build(items, true);
+    return items;
+}
+
+}  // namespace
+
+Modal::Modal() { Registry<Modal>().push_back(this); }
+Modal::~Modal() { std::erase(Registry<Modal>(), this); }
+
+Modal* Modal::Top() {
+    if (!AnyLive(Registry<Modal>())) return nullptr;
+    return TopOf<Modal>(AllItems());
+}
+
+bool Modal::Reaches(const engine::GameObject& go) {
+    Modal* top = Top();
+    return !top || Within(&go, top->gameObject());
+}
+
+bool Modal::Admits(const Graphic* hit) {
+    if (!hit || !AnyLive(Registry<Modal>())) return true;
+    auto items = AllItems();
+    Span span;
+    if (!TopOf<Modal>(items, &span)) return true;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        if (items[static_cast<std::size_t>(i)].graphic == hit) return i >= span.first;
+    }
+    return true;
+}
+
+bool Modal::Back() {
+    Modal* top = Top();
+    if (!top) return false;
+    engine::Ref<Modal> self(top);
+    engine::Runtime::Guarded("Modal.Back on '" + top->name() + "'", [&] {
+        if (self->onBack) {
+            self->onBack();
+        } else if (self->backButton) {
+            ClickIfUsable(self->backButton.Get());
+        }
+    });
+    return true;
+}
+
+BackAction::BackAction() { Registry<BackAction>().push_back(this); }
+BackAction::~BackAction() { std::erase(Registry<BackAction>(), this); }
+
+BackAction* BackAction::Top() { return TopOf<BackAction>(AllItems()); }
+
+void BackAction::Perform() {
+    if (action) {
+        action();
+    } else {
+        ClickIfUsable(button.Get());
+    }
+}
+
+bool DispatchBack() {
+    if (Modal::Back()) return true;
+    BackAction* top = BackAction::Top();
+    if (!top) return false;
+    engine::Runtime::Guarded("BackAction on '" + top->name() + "'", [top] { top->Perform(); });
+    return true;
+}
+
+bool ClickIfUsable(Button* button) {
+    if (!button || !button->IsAlive() || !button->isActiveAndEnabled() || !button->IsInteractable())
+        return false;
+    button->onClick.Invoke();
+    return true;
+}
+
+bool Keys::Down(const engine::Component& reader, KeyCode key) {
+    return Input::GetKeyDown(key) && Modal::Reaches(*reader.gameObject());
+}
+
+bool Keys::Held(const engine::Component& reader, KeyCode key) {
+    return Input::GetKey(key) && Modal::Reaches(*reader.gameObject());
+}
+
+}  // namespace ui

@@ -1,0 +1,107 @@
+#pragma once
+// The look of every screen in one place: colours, font sizes, spacing and the frame pictures.
+// Scene builders take their values from here and lay widgets out by anchors inside the safe area
+// (SafeArea.h), so a new skin changes this table and the pictures, not the builders.
+//
+// A frame is a named picture slot: `Theme::Frame(image, FrameSlot::Button)` shows the picture
+// Resources/UI/<picture> when it exists and otherwise the slot's plain colour. `border` gives the
+// picture's edge widths in pixels (left, top, right, bottom) for nine-slice drawing: corners kept,
+// edges and middle stretched.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Color.h"
+
+namespace ui {
+
+class Button;
+class Image;
+class Sprite;
+
+enum class FrameSlot {
+    MessageWindow,
+    Button,
+    ButtonPressed,
+    ButtonDisabled,
+    Dialog,
+    ChartNode,
+    Tab,
+    MuseumRow,
+    NamePlate,
+    Count
+};
+
+struct FrameBorder {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct Frame {
+    std::string picture;  // under Resources/UI/, without extension
+    Color fallback;       // drawn when the picture is absent
+    FrameBorder border;   // nine-slice edges of the picture, in its pixels
+};
+
+struct Theme {
+    struct Colors {
+        Color ink{0.93f, 0.89f, 0.80f, 1};        // text on dark screens
+        Color darkInk{0.15f, 0.13f, 0.12f, 1};    // text on paper
+        Color muted{0.55f, 0.55f, 0.60f, 1};      // conditions, notes
+        Color light{0.95f, 0.95f, 0.95f, 1};      // captions on buttons
+        Color accent{0.55f, 0.18f, 0.16f, 1};     // the main action, selected tab
+        Color screen{0.08f, 0.09f, 0.13f, 1};     // screen backgrounds
+        Color panel{0.05f, 0.05f, 0.10f, 0.92f};  // history and plates over the story
+        Color dim{0, 0, 0, 0.55f};                // behind a dialog or popup
+        Color answer{0.55f, 0.08f, 0.08f, 0.95f};
+        Color lit{0.9f, 0.7f, 0.2f, 1};  // a menu mode that is on
+        Color litAll{0.9f, 0.3f, 0.2f, 1};
+        Color unlit{0.3f, 0.3f, 0.3f, 1};
+    } colors;
+
+    struct Fonts {
+        int display = 96;  // the game's name
+        int heading = 48;
+        int title = 40;
+        int body = 30;
+        int button = 30;
+        int label = 26;
+        int small = 22;
+    } fonts;
+
+    struct Spacing {
+        float margin = 20;      // from the safe area's edges
+        float gap = 12;         // between neighbours
+        float menuHeight = 90;  // the story's menu bar
+        float menuButtonHeight = 54;
+        float buttonHeight = 80;  // a dialog's or screen's button
+        float wideButton = 360;   // the title's and screens' main buttons
+        float narrowButton = 200;
+        float dialogWidth = 560;
+        float popupWidth = 440;
+    } spacing;
+
+    std::array<Frame, static_cast<std::size_t>(FrameSlot::Count)> frames{{
+        {"message_window", {0.05f, 0.05f, 0.10f, 0.85f}, {24, 24, 24, 24}},
+        {"button", {0.55f, 0.18f, 0.16f, 1}, {16, 16, 16, 16}},
+        {"button_pressed", {0.42f, 0.13f, 0.12f, 1}, {16, 16, 16, 16}},
+        {"button_disabled", {0.30f, 0.30f, 0.32f, 1}, {16, 16, 16, 16}},
+        {"dialog", {0.96f, 0.94f, 0.90f, 1}, {32, 32, 32, 32}},
+        {"chart_node", {0.14f, 0.15f, 0.20f, 1}, {16, 16, 16, 16}},
+        {"tab", {0.14f, 0.15f, 0.20f, 1}, {16, 16, 16, 16}},
+        {"museum_row", {0.93f, 0.89f, 0.80f, 1}, {16, 16, 16, 16}},
+        {"name_plate", {0.15f, 0.15f, 0.25f, 0.9f}, {16, 16, 16, 16}},
+    }};
+
+    // The theme every builder reads. Change it before the scenes are built.
+    static Theme& Current();
+    static const Frame& FrameOf(FrameSlot slot);
+    // The slot's picture (Resources/UI/<picture>), loaded once; nullptr when there is none.
+    static std::shared_ptr<Sprite> PictureOf(FrameSlot slot);
+    // Gives `image` the slot's picture, white-tinted, or with none its fallback colour.
+    static void ApplyFrame(Image& image, FrameSlot slot);
+    // Forgets loaded pictures (a test swaps the asset root).
+    static void ClearPictures();
+};
+
+}  // namespace ui
