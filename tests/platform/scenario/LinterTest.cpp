@@ -76,8 +76,8 @@ TEST_F(LinterTest, ManifestMismatchesAndUnlistedScriptsAreReported) {
         std::string expected;
     };
     const Case cases[] = {
-        {[](const fs::path& p) { std::ofstream(p / "demo.txt", std::ios::app) << "多出的一行。\n"; },
-         "manifest.json:1: demo.txt has "},
+        {[](const fs::path& p) { std::ofstream(p / "chapter00.txt", std::ios::app) << "多出的一行。\n"; },
+         "manifest.json:1: chapter00.txt has "},
         {[](const fs::path& p) { fs::remove(p / "Bg/书房.jpg"); }, "manifest.json:1: Bg/书房.jpg is missing"},
         {[](const fs::path& p) { std::ofstream(p / "extra.txt") << "一\n"; },
          "extra.txt:1: script is not listed in the pack's manifest"},

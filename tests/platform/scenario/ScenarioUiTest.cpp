@@ -62,8 +62,9 @@ protected:
                 ("ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(data_);
         previousRoot_ = engine::Resources::AssetRoot();
+        // The demo uses every statement of the format; it is not part of the game's pack.
         const char* source = std::getenv("VELMIRA_SOURCE_DIR");
-        engine::Resources::SetAssetRoot(fs::path(source ? source : ".") / "assets");
+        engine::Resources::SetAssetRoot(fs::path(source ? source : ".") / "tests/fixtures/scenario/demo-assets");
 
         runtime_ = std::make_unique<engine::Runtime>();
         auto* engineObject = engine::GameObject::Create("ScenarioEngine");
@@ -136,7 +137,7 @@ protected:
     ScenarioLoader* loader_ = nullptr;
 };
 
-TEST_F(ScenarioUiTest, TheShippedDemoPlaysThroughTextChoicesCommandsToTheEnd) {
+TEST_F(ScenarioUiTest, TheDemoPlaysThroughTextChoicesCommandsToTheEnd) {
     EXPECT_TRUE(ui_.title->IsOpen());
     Load();
     ui_.title->Close();
