@@ -180,7 +180,8 @@ Diagnostics Linter::LintAssets(const fs::path& assetsDir, std::vector<fs::path>*
     return all;
 }
 
-int Linter::RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Linter::RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                       const ExtraChecks& extra) {
     fs::path assets = engine::Resources::AssetRoot();
     bool update = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -220,6 +221,10 @@ int Linter::RunCommand(const std::vector<std::string>& args, std::ostream& out, 
     Diagnostics problems;
     for (const auto& dir : packs) {
         auto d = LintPack(dir);
+        problems.insert(problems.end(), d.begin(), d.end());
+    }
+    if (extra) {
+        auto d = extra(assets);
         problems.insert(problems.end(), d.begin(), d.end());
     }
     for (const auto& d : problems) out << d.ToString() << "\n";

@@ -5,6 +5,7 @@
 // are reported as "file:line: message".
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -21,9 +22,13 @@ public:
     static Diagnostics LintAssets(const std::filesystem::path& assetsDir,
                                   std::vector<std::filesystem::path>* packs = nullptr);
 
+    // Checks a caller adds beside the scripts' own: the game's rules over the same asset root.
+    using ExtraChecks = std::function<Diagnostics(const std::filesystem::path& assetsDir)>;
+
     // "velmira lint [--assets DIR] [--update-manifest]": 0 when clean, 1 when problems were
     // found, 2 when the command line is wrong.
-    static int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+    static int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                          const ExtraChecks& extra = {});
 };
 
 }  // namespace scenario
