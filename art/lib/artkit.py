@@ -238,3 +238,40 @@ def run_all(jobs, workers=None):
         futures = [pool.submit(j[0], *j[1:]) for j in jobs]
         for f in futures:
             f.result()
+
+
+def write_grey_png(path, width, height, rows):
+    """Writes an 8-bit greyscale PNG; `rows` yields one bytes object of `width` levels per row."""
+    import struct
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\x00" + bytes(r) for r in rows)
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    path = pathlib.Path(path)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(png)
+
+
+def chapters():
+    """The chapter table's rows as (number, name, title), read at build time so a retitled row
+    gets its banner redrawn."""
+    import csv
+
+    with open(ASSETS / "CSV" / "ChapterDataMaster.csv", encoding="utf-8", newline="") as f:
+        return [(int(r[0]), r[1], r[2]) for r in csv.reader(f) if r and r[0].strip().lstrip("-").isdigit()]
+
+
+def arc_of(chapter):
+    if 10 <= chapter <= 15:
+        return "fox"
+    if 16 <= chapter <= 19:
+        return "labyrinth"
+    if chapter >= 24:
+        return "fragment"
+    return "main"
