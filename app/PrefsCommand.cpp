@@ -55,7 +55,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
                 err << "\"" << value << "\" is not an integer\n";
                 return 2;
             }
-            PlayerPrefs::SetInt(key, v);
+            if (!PlayerPrefs::SetInt(key, v)) return 1;
         } else if (type == "--float") {
             float v = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
@@ -63,9 +63,15 @@ int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
                 err << "\"" << value << "\" is not a number\n";
                 return 2;
             }
-            PlayerPrefs::SetFloat(key, v);
+            if (!PlayerPrefs::SetFloat(key, v)) {
+                err << "\"" << value << "\" cannot be stored: a float must be finite\n";
+                return 2;
+            }
         } else if (type == "--string") {
-            PlayerPrefs::SetString(key, value);
+            if (!PlayerPrefs::SetString(key, value)) {
+                err << "the key and the text must be UTF-8\n";
+                return 2;
+            }
         } else {
             err << "unknown type flag \"" << type << "\" (use --int or --float)\n";
             return 2;

@@ -65,7 +65,9 @@ bool Parse(const std::vector<std::string>& args, Arguments& parsed, std::ostream
 }
 
 // The player's data directory: the flag, else the one the runtime already uses, else the default.
-void UseDataDirectory(const std::optional<std::string>& flag) {
+// dump and verify only look: a damaged playerprefs.json is reported, never moved aside.
+void UseDataDirectory(const std::optional<std::string>& flag,
+                      engine::PlayerPrefs::LoadMode mode = engine::PlayerPrefs::LoadMode::KeepDamagedAside) {
     std::filesystem::path dir;
     if (flag) {
         dir = *flag;
@@ -75,7 +77,7 @@ void UseDataDirectory(const std::optional<std::string>& flag) {
         dir = engine::Application::ResolveDataDirectory("");
     }
     engine::Application::persistentDataPath(dir);
-    engine::PlayerPrefs::Load(dir);
+    engine::PlayerPrefs::Load(dir, mode);
 }
 
 const char* SourceName(XPlayerPrefsSaveModel::Source source) {
@@ -299,7 +301,7 @@ int XPrefsTool::Run(const std::vector<std::string>& args, std::ostream& out, std
         err << "xprefs " << parsed.command << ": unexpected arguments\n" << kUsage;
         return Usage;
     }
-    UseDataDirectory(parsed.dataDir);
+    UseDataDirectory(parsed.dataDir, engine::PlayerPrefs::LoadMode::ReadOnly);
     return parsed.command == "dump" ? Dump(out) : Verify(out, err);
 }
 

@@ -107,7 +107,7 @@ void GameManager::SaveStorage() {
     const std::string json = _storage.ToJson();
     PlayerPrefs::SetString(kStorageKey, json);
     PlayerPrefs::Save();
-    engine::Debug::Log(json);
+    engine::Debug::LogDebug(json);  // the whole record: only when asked for, it is large
 }
 
 void GameManager::CallScenario(::CallScenario::Mode mode, std::string label) {

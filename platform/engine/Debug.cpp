@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 
 namespace engine {
@@ -12,6 +13,8 @@ struct LogState {
     std::mutex mutex;
     LogLevel stderrLevel = LogLevel::Info;
     std::ofstream file;
+    std::string filePath;
+    std::uintmax_t fileBytes = 0;
     std::deque<LogLine> history;
     std::size_t total = 0;
     std::vector<LogCapture*> captures;
@@ -26,6 +29,7 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "debug";
         case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
@@ -36,7 +40,7 @@ const char* LogLevelName(LogLevel level) {
 }
 
 bool ParseLogLevel(std::string_view name, LogLevel& out) {
-    for (auto level : {LogLevel::Info, LogLevel::Warning, LogLevel::Error, LogLevel::Exception, LogLevel::None}) {
+    for (auto level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error, LogLevel::Exception, LogLevel::None}) {
         if (name == LogLevelName(level)) {
             out = level;
             return true;
@@ -45,6 +49,7 @@ bool ParseLogLevel(std::string_view name, LogLevel& out) {
     return false;
 }
 
+void Debug::LogDebug(std::string_view text) { Write(LogLevel::Debug, text); }
 void Debug::Log(std::string_view text) { Write(LogLevel::Info, text); }
 void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
@@ -57,9 +62,19 @@ void Debug::Write(LogLevel level, std::string_view text) {
     if (level >= s.stderrLevel && level != LogLevel::None) {
         std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
     }
-    if (s.file.is_open()) {
+    const bool toFile = level != LogLevel::Debug || s.stderrLevel == LogLevel::Debug;
+    if (s.file.is_open() && toFile) {
+        if (s.fileBytes >= kLogFileLimit) {
+            s.file.close();
+            std::error_code ec;
+            std::filesystem::rename(s.filePath, s.filePath + ".1", ec);
+            // Should the rename fail, the file is begun anew rather than left to grow.
+            s.file.open(s.filePath, std::ios::trunc);
+            s.fileBytes = 0;
+        }
         s.file << '[' << LogLevelName(level) << "] " << line.text << '\n';
         s.file.flush();  // a crash must not take the last lines with it
+        s.fileBytes += line.text.size() + std::char_traits<char>::length(LogLevelName(level)) + 4;
     }
     for (auto* capture : s.captures) capture->Add(line);
     s.history.push_back(std::move(line));
@@ -76,7 +91,13 @@ void Debug::SetLogFile(const std::string& path) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
-    if (!path.empty()) s.file.open(path, std::ios::app);
+    s.filePath = path;
+    s.fileBytes = 0;
+    if (path.empty()) return;
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (!ec) s.fileBytes = size;
+    s.file.open(path, std::ios::app);
 }
 
 std::size_t Debug::LineCount() {

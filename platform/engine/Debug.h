@@ -2,6 +2,7 @@
 // Debug log of the runtime: information, warnings, errors and exceptions go to stderr and to the
 // log file under the data directory; tests install a LogCapture to assert exact lines.
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -11,7 +12,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2, Exception = 3, None = 4 };
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2, Exception = 3, None = 4 };
 
 struct LogLine {
     LogLevel level;
@@ -19,11 +20,14 @@ struct LogLine {
 };
 
 const char* LogLevelName(LogLevel level);
-// Parses "info", "warning", "error", "exception" or "none"; false when the name is unknown.
+// Parses "debug", "info", "warning", "error", "exception" or "none"; false when the name is unknown.
 bool ParseLogLevel(std::string_view name, LogLevel& out);
 
 class Debug {
 public:
+    // Bulky developer detail (a whole progress record, say): kept in memory for captures and
+    // "lines since", written to stderr and the file only when the stderr level is Debug.
+    static void LogDebug(std::string_view text);
     static void Log(std::string_view text);
     static void LogWarning(std::string_view text);
     static void LogError(std::string_view text);
@@ -32,8 +36,11 @@ public:
 
     // Lines below this level are not written to stderr (the file and captures get everything).
     static void SetStderrLevel(LogLevel level);
-    // Opens (appending) the log file; an empty path closes it.
+    // Opens (appending) the log file; an empty path closes it. Once the file passes
+    // kLogFileLimit bytes it is renamed to "<path>.1" (replacing an older one) and a new file
+    // is begun, so the log can never fill the disk.
     static void SetLogFile(const std::string& path);
+    static constexpr std::uintmax_t kLogFileLimit = 1024 * 1024;
 
     // Every line written since the process started, counted; used to find "lines since".
     static std::size_t LineCount();

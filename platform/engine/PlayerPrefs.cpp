@@ -1,6 +1,8 @@
 #include "platform/engine/PlayerPrefs.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <variant>
@@ -35,6 +37,63 @@ std::string ToText(const Value& v) {
     return j.dump();
 }
 
+bool IsUtf8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+// The first of name.corrupt, name.corrupt.1, name.corrupt.2 … that does not exist yet.
+std::filesystem::path FreeAsideName(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path aside = file;
+    aside += ".corrupt";
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+        aside = file;
+        aside += ".corrupt." + std::to_string(n);
+    }
+    return aside;
+}
+
+// One stored entry, or the reason it cannot be read back as what was written.
+std::variant<Value, std::string> ReadEntry(const nlohmann::json& e) {
+    if (!e.is_object()) return std::string("is not an object");
+    auto type = e.find("type");
+    auto v = e.find("value");
+    if (type == e.end() || !type->is_string() || v == e.end()) return std::string("lacks its type or value");
+    const std::string& t = type->get_ref<const std::string&>();
+    if (t == "string") {
+        if (!v->is_string()) return std::string("is not a text");
+        return Value(v->get<std::string>());
+    }
+    if (t == "int") {
+        // Range-checked: a number outside int's range is damage, never a wrapped or saturated cast.
+        if (v->is_number_integer()) {
+            if (v->is_number_unsigned()) {
+                auto u = v->get<std::uint64_t>();
+                if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return Value(static_cast<int>(u));
+            } else {
+                auto i = v->get<std::int64_t>();
+                if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+                    return Value(static_cast<int>(i));
+            }
+        }
+        return std::string("is not an integer in range");
+    }
+    if (t == "float") {
+        if (v->is_number()) {
+            double d = v->get<double>();
+            if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max())
+                return Value(static_cast<float>(d));
+        }
+        return std::string("is not a finite float");
+    }
+    return "has unknown type \"" + t + "\"";
+}
+
 }  // namespace
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
@@ -58,19 +117,34 @@ float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
     return f ? *f : defaultValue;
 }
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    if (!IsUtf8(key) || !IsUtf8(value)) {
+        Debug::LogError("PlayerPrefs: refused \"" + key + "\": keys and texts must be UTF-8");
+        return false;
+    }
     S().values[key] = value;
     S().dirty = true;
+    return true;
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) {
+bool PlayerPrefs::SetInt(const std::string& key, int value) {
+    if (!IsUtf8(key)) {
+        Debug::LogError("PlayerPrefs: refused a key that is not UTF-8");
+        return false;
+    }
     S().values[key] = value;
     S().dirty = true;
+    return true;
 }
 
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
+bool PlayerPrefs::SetFloat(const std::string& key, float value) {
+    if (!IsUtf8(key) || !std::isfinite(value)) {
+        Debug::LogError("PlayerPrefs: refused \"" + key + "\": a float must be finite and its key UTF-8");
+        return false;
+    }
     S().values[key] = value;
     S().dirty = true;
+    return true;
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) { return S().values.count(key) > 0; }
@@ -119,7 +193,7 @@ bool PlayerPrefs::Save() {
     return true;
 }
 
-void PlayerPrefs::Load(const std::filesystem::path& dataDir) {
+void PlayerPrefs::Load(const std::filesystem::path& dataDir, LoadMode mode) {
     auto& s = S();
     s.values.clear();
     s.dirty = false;
@@ -130,29 +204,56 @@ void PlayerPrefs::Load(const std::filesystem::path& dataDir) {
     std::ifstream in(s.path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    std::map<std::string, Value> values;
-    try {
-        auto doc = nlohmann::json::parse(text.str());
-        for (const auto& [key, e] : doc.at("entries").items()) {
-            const std::string type = e.at("type").get<std::string>();
-            const auto& v = e.at("value");
-            if (type == "string") {
-                values[key] = v.get<std::string>();
-            } else if (type == "int") {
-                values[key] = v.get<int>();
-            } else if (type == "float") {
-                values[key] = static_cast<float>(v.get<double>());
-            } else {
-                throw std::runtime_error("entry \"" + key + "\" has unknown type \"" + type + "\"");
-            }
+
+    // Keeps the damaged original where nothing overwrites it, and says truthfully what happened.
+    auto keepAside = [&](const std::string& what, bool move) {
+        if (mode == LoadMode::ReadOnly) {
+            Debug::LogWarning("PlayerPrefs: " + s.path.string() + " " + what + " (left as it is)");
+            return;
         }
+        const auto aside = FreeAsideName(s.path);
+        std::error_code err;
+        if (move) {
+            std::filesystem::rename(s.path, aside, err);
+        } else {
+            std::filesystem::copy_file(s.path, aside, err);
+        }
+        if (err) {
+            Debug::LogError("PlayerPrefs: " + s.path.string() + " " + what + "; could not keep a copy as " +
+                            aside.string() + " (" + err.message() + ")");
+        } else {
+            Debug::LogError("PlayerPrefs: " + s.path.string() + " " + what + "; kept the original as " +
+                            aside.string());
+        }
+    };
+
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text.str());
     } catch (const std::exception& e) {
-        std::filesystem::path aside = s.path;
-        aside += ".corrupt";
-        std::filesystem::rename(s.path, aside, ec);
-        Debug::LogError("PlayerPrefs: " + s.path.string() + " is damaged (" + e.what() + "); kept it as " +
-                        aside.string() + " and started with empty preferences");
+        keepAside(std::string("is damaged (") + e.what() + "), started with empty preferences", true);
         return;
+    }
+    auto entries = doc.is_object() ? doc.find("entries") : doc.end();
+    if (!doc.is_object() || entries == doc.end() || !entries->is_object()) {
+        keepAside("is damaged (no entries), started with empty preferences", true);
+        return;
+    }
+    std::map<std::string, Value> values;
+    std::vector<std::string> dropped;
+    for (const auto& [key, e] : entries->items()) {
+        auto read = ReadEntry(e);
+        if (auto* v = std::get_if<Value>(&read)) {
+            values[key] = std::move(*v);
+        } else {
+            Debug::LogWarning("PlayerPrefs: dropped entry \"" + key + "\", which " + std::get<std::string>(read));
+            dropped.push_back(key);
+        }
+    }
+    if (!dropped.empty()) {
+        keepAside("had " + std::to_string(dropped.size()) + " damaged " +
+                      (dropped.size() == 1 ? "entry" : "entries") + ", kept the others",
+                  false);
     }
     s.values = std::move(values);
 }

@@ -109,8 +109,24 @@ private:
         }
         return true;
     }
+    // Counts one level of nesting for the span of a recursive descent.
+    struct Nest {
+        explicit Nest(int& depth) : depth_(depth) { ++depth_; }
+        ~Nest() { --depth_; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+        int& depth_;
+    };
+    bool TooDeep() {
+        if (depth_ <= Expression::kMaxNestingDepth) return false;
+        Fail("expression nested deeper than " + std::to_string(Expression::kMaxNestingDepth) + " levels");
+        return true;
+    }
+
     bool ParseNot() {
         if (IsOp("!")) {
+            Nest nest(depth_);
+            if (TooDeep()) return false;
             Advance();
             if (!ParseNot()) return false;
             Emit(Expression::Op::Not);
@@ -156,6 +172,8 @@ private:
     }
     bool ParseUnary() {
         if (IsOp("-")) {
+            Nest nest(depth_);
+            if (TooDeep()) return false;
             Advance();
             if (!ParseUnary()) return false;
             Emit(Expression::Op::Neg);
@@ -181,12 +199,15 @@ private:
                 }
                 Advance();
                 return true;
-            case Tok::Open:
+            case Tok::Open: {
+                Nest nest(depth_);
+                if (TooDeep()) return false;
                 Advance();
                 if (!ParseOr()) return false;
                 if (tok_.kind != Tok::Close) return Fail("missing ')' in expression");
                 Advance();
                 return true;
+            }
             case Tok::End: return Fail("expression ends too early");
             case Tok::Bad:
                 return Fail(tok_.text.front() == '"' ? "unclosed quote in expression"
@@ -200,6 +221,7 @@ private:
     Token tok_;
     Expression& out_;
     std::string error_;
+    int depth_ = 0;
 };
 
 std::optional<Expression> Expression::Parse(std::string_view text, std::string& error) {
@@ -253,8 +275,15 @@ std::optional<Value> Expression::Evaluate(const ParameterStore& params, std::str
         int cmp = 0;
         switch (s.op) {
             case Op::Add:
-                if (a.IsText() || b.IsText()) a = Value(a.ToString() + b.ToString());
-                else a = Value(a.AsNumber() + b.AsNumber());
+                if (a.IsText() || b.IsText()) {
+                    std::string joined = a.ToString();
+                    const std::string right = b.ToString();
+                    if (joined.size() + right.size() > kMaxTextBytes) {
+                        error = "text longer than " + std::to_string(kMaxTextBytes) + " bytes";
+                        return std::nullopt;
+                    }
+                    a = Value(joined + right);
+                } else a = Value(a.AsNumber() + b.AsNumber());
                 break;
             case Op::Sub: a = Value(a.AsNumber() - b.AsNumber()); break;
             case Op::Mul: a = Value(a.AsNumber() * b.AsNumber()); break;

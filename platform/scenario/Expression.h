@@ -16,6 +16,13 @@ class ParameterStore;
 
 class Expression {
 public:
+    // Deeper nesting (parentheses, chains of `not` or unary minus) is refused: the parser is
+    // recursive, and a hostile line must not overflow the stack.
+    static constexpr int kMaxNestingDepth = 64;
+    // A text produced by `+` longer than this is an error of the script: a loop that doubles a
+    // text would otherwise grow memory without bound.
+    static constexpr std::size_t kMaxTextBytes = 64 * 1024;
+
     // The parsed expression, or nothing with `error` set.
     static std::optional<Expression> Parse(std::string_view text, std::string& error);
 

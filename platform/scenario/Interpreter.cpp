@@ -241,8 +241,14 @@ void Interpreter::Execute(const Statement& statement) {
                 if (!v) return ScriptError(n, error);
                 if (!params_.Has(n.name)) return ScriptError(n, "unknown parameter '" + n.name + "'");
                 if (!params_.TrySet(n.name, *v)) {
+                    std::string shown = v->ToString();
+                    if (shown.size() > 40) {
+                        std::size_t cut = 40;  // on a character boundary, not inside one
+                        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+                        shown = shown.substr(0, cut) + "...";
+                    }
                     ScriptError(n, "parameter " + n.name + " cannot hold the " +
-                                       Value::KindName(v->kind()) + " " + v->ToString());
+                                       Value::KindName(v->kind()) + " " + shown);
                 }
             } else if constexpr (std::is_same_v<T, BackgroundStmt>) {
                 StageCommand c{StageCommand::Kind::Background, {}, n.picture, 0.5f, n.fade, true};

@@ -2,8 +2,16 @@
 
 namespace scenario {
 
+namespace {
+
+std::size_t TextBytes(const Value& v) { return v.IsText() ? v.ToString().size() : 0; }
+
+}  // namespace
+
 bool ParameterStore::Declare(const std::string& name, Value start) {
     if (starts_.count(name)) return false;
+    textBytes_ += TextBytes(start);
+    startTextBytes_ += TextBytes(start);
     starts_.emplace(name, start);
     values_.emplace(name, std::move(start));
     return true;
@@ -19,11 +27,17 @@ bool ParameterStore::TrySet(std::string_view name, const Value& value) {
     if (it == values_.end()) return false;
     auto converted = value.ConvertedTo(it->second.kind());
     if (!converted) return false;
+    const std::size_t bytes = textBytes_ - TextBytes(it->second) + TextBytes(*converted);
+    if (bytes > kMaxTextBytes) return false;
+    textBytes_ = bytes;
     it->second = std::move(*converted);
     return true;
 }
 
-void ParameterStore::Reset() { values_ = starts_; }
+void ParameterStore::Reset() {
+    values_ = starts_;
+    textBytes_ = startTextBytes_;
+}
 
 nlohmann::json ParameterStore::ToJson() const {
     nlohmann::json out = nlohmann::json::object();
@@ -50,7 +64,13 @@ void ParameterStore::Restore(const nlohmann::json& saved) {
                 if (it->is_boolean()) v = Value(it->get<bool>());
                 break;
             case Value::Kind::Text:
-                if (it->is_string()) v = Value(it->get<std::string>());
+                if (it->is_string()) {
+                    const auto& text = it->get_ref<const std::string&>();
+                    const std::size_t bytes = textBytes_ - TextBytes(v) + text.size();
+                    if (bytes > kMaxTextBytes) break;  // a save that big was not written by us
+                    textBytes_ = bytes;
+                    v = Value(text);
+                }
                 break;
         }
     }

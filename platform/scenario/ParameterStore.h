@@ -15,6 +15,9 @@ namespace scenario {
 
 class ParameterStore {
 public:
+    // Texts held by all parameters together stay below this, whatever a script or the game sets.
+    static constexpr std::size_t kMaxTextBytes = 1024 * 1024;
+
     // Declares `name` with its start value (and thereby its kind); a second declaration keeps
     // the first and returns false.
     bool Declare(const std::string& name, Value start);
@@ -22,8 +25,9 @@ public:
     bool Has(std::string_view name) const { return values_.find(name) != values_.end(); }
     const Value* Find(std::string_view name) const;
 
-    // False when `name` is not declared, or when `value` does not convert to the parameter's
-    // kind (a text "abc" for a number, say); the parameter is unchanged then.
+    // False when `name` is not declared, when `value` does not convert to the parameter's
+    // kind (a text "abc" for a number, say), or when the store's texts would outgrow
+    // kMaxTextBytes; the parameter is unchanged then.
     bool TrySet(std::string_view name, const Value& value);
 
     // Every parameter back to its start value.
@@ -39,6 +43,8 @@ public:
 private:
     std::map<std::string, Value, std::less<>> values_;
     std::map<std::string, Value, std::less<>> starts_;
+    std::size_t textBytes_ = 0;  // bytes of the texts in values_
+    std::size_t startTextBytes_ = 0;
 };
 
 }  // namespace scenario

@@ -103,7 +103,7 @@ TEST_F(GameManagerTest, FirstPlaySeedsTheRecordFromTheThreeTables) {
     // Written twice: after chapters and museum, then with the hints.
     Storage withoutHints = s;
     withoutHints.HintDataList.clear();
-    EXPECT_EQ(log.Texts(engine::LogLevel::Info), (std::vector<std::string>{withoutHints.ToJson(), s.ToJson()}));
+    EXPECT_EQ(log.Texts(engine::LogLevel::Debug), (std::vector<std::string>{withoutHints.ToJson(), s.ToJson()}));
 }
 
 TEST_F(GameManagerTest, RestartReadsTheSavedRecordBackAndSeedsNothing) {

@@ -65,6 +65,61 @@ TEST(ExpressionTest, SyntaxErrorsAreRefused) {
     }
 }
 
+TEST(ExpressionTest, NestingIsLimitedSoAHostileLineCannotOverflowTheStack) {
+    auto nested = [](const std::string& open, int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        text += "1";
+        if (open == "(") text += std::string(depth, ')');
+        return text;
+    };
+    const int limit = Expression::kMaxNestingDepth;
+    for (const std::string open : {"(", "not ", "-"}) {
+        std::string error;
+        EXPECT_TRUE(Expression::Parse(nested(open, limit), error)) << open << ": " << error;
+        EXPECT_FALSE(Expression::Parse(nested(open, limit + 1), error)) << open;
+        EXPECT_EQ(error, "expression nested deeper than 64 levels") << open;
+        // Far past the limit: refused the same way, without a crash.
+        error.clear();
+        EXPECT_FALSE(Expression::Parse(nested(open, 200000), error)) << open;
+        EXPECT_EQ(error, "expression nested deeper than 64 levels") << open;
+    }
+}
+
+TEST(ExpressionTest, JoiningTextsStopsAtTheTextLimit) {
+    ParameterStore p;
+    p.Declare("t", Value(std::string(Expression::kMaxTextBytes / 2, 'x')));
+    std::string error;
+    auto twice = Expression::Parse("t + t", error);
+    ASSERT_TRUE(twice);
+    auto v = twice->Evaluate(p, error);
+    ASSERT_TRUE(v) << error;
+    EXPECT_EQ(v->ToString().size(), Expression::kMaxTextBytes);
+    auto more = Expression::Parse("t + t + \"y\"", error);
+    ASSERT_TRUE(more);
+    EXPECT_FALSE(more->Evaluate(p, error));
+    EXPECT_EQ(error, "text longer than 65536 bytes");
+}
+
+TEST(ParameterStoreTest, TextsTogetherStayBelowTheStoreLimit) {
+    ParameterStore p;
+    const std::string big(ParameterStore::kMaxTextBytes / 4, 'x');
+    for (const char* name : {"a", "b", "c", "d", "e"}) p.Declare(name, Value(""));
+    for (const char* name : {"a", "b", "c", "d"}) EXPECT_TRUE(p.TrySet(name, Value(big))) << name;
+    EXPECT_FALSE(p.TrySet("e", Value("y")));
+    EXPECT_EQ(*p.Find("e"), Value(""));
+    EXPECT_TRUE(p.TrySet("a", Value("")));  // freeing one makes room again
+    EXPECT_TRUE(p.TrySet("e", Value(big)));
+
+    auto saved = p.ToJson();
+    saved["a"] = "z";  // a restored save cannot go past the limit either: the last text is left out
+    p.Reset();
+    p.Restore(saved);
+    EXPECT_EQ(*p.Find("a"), Value("z"));
+    EXPECT_EQ(*p.Find("d"), Value(big));
+    EXPECT_EQ(*p.Find("e"), Value(""));
+}
+
 TEST(ParameterStoreTest, TrySetReportsUnknownNamesAndKeepsEachKind) {
     ParameterStore p;
     p.Declare("count", Value(1));

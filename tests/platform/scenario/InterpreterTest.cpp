@@ -133,6 +133,19 @@ TEST(InterpreterTest, ScriptErrorsAtRunTimeAreLoggedAndTheStoryGoesOn) {
                       }));
 }
 
+TEST(InterpreterTest, ATextThatDoublesInALoopEndsWithAnErrorNotUnboundedMemory) {
+    engine::LogCapture log;
+    Harness run(BuildProgram({{"grow.txt",
+                               "@param t = \"雾\"\n@param n = 0\n*top\n@set t = t + t\n"
+                               "@set n = n + 1\n@jump top if n < 40\n长度够了。\n"}}));
+    run.interpreter.StartFromBeginning();
+    EXPECT_EQ(run.Play(), (Events{"page 长度够了。", "end"}));
+    EXPECT_LE(run.params.Find("t")->ToString().size(), Expression::kMaxTextBytes);
+    auto errors = log.Texts(engine::LogLevel::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), "grow.txt:4: text longer than 65536 bytes");
+}
+
 TEST(InterpreterTest, ChooseRefusesOptionsThatAreNotShown) {
     Harness run(BuildProgram({{"c.txt", "@param k = false\n? 甲 -> a\n? 乙 -> a if k\n*a\n"}}));
     run.interpreter.StartFromBeginning();
