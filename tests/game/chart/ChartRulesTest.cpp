@@ -105,13 +105,13 @@ struct RateCase {
 
 TEST(ChartRulesTest, CompletionRatePerTab) {
     const std::vector<RateCase> cases = {
-        // Seven main-arc chapters carry a dead-end message: 9 + 7 points.
-        {"new record, main", ChartManager::kMainTab, [](Storage&) {}, 0, 16, "完成率:0%"},
+        // Eight main-arc chapters carry a dead-end message, all but the finale: 9 + 8 points.
+        {"new record, main", ChartManager::kMainTab, [](Storage&) {}, 0, 17, "完成率:0%"},
         {"new record, fragments", ChartManager::kPieceTab, [](Storage&) {}, 0, 12, "完成率:0%"},
         {"new record, special", ChartManager::kSpecialTab, [](Storage&) {}, 0, 10, "完成率:0%"},
         {"five of nine with a message, three completed, two dead ends", ChartManager::kMainTab,
          [](Storage& s) {
-             for (int n = 1; n <= 7; ++n) Row(s, n).DeadEndMessage = n <= 5 ? "死路" : "";
+             for (int n = 0; n <= 7; ++n) Row(s, n).DeadEndMessage = n >= 1 && n <= 5 ? "死路" : "";
              for (int n : {0, 1, 2}) Row(s, n).IsCompleted = true;
              for (int n : {3, 4}) Row(s, n).IsDeadEnd = true;
          },
@@ -131,9 +131,9 @@ TEST(ChartRulesTest, CompletionRatePerTab) {
         {"everything", ChartManager::kMainTab,
          [](Storage& s) {
              CompleteRange(s, 0, 8);
-             for (int n = 1; n <= 7; ++n) Row(s, n).IsDeadEnd = true;
+             for (int n = 0; n <= 7; ++n) Row(s, n).IsDeadEnd = true;
          },
-         16, 16, "完成率:100%"},
+         17, 17, "完成率:100%"},
         {"rows outside every set are not counted", ChartManager::kSpecialTab,
          [](Storage& s) {
              s.ProgressDataList.push_back(Progress(20, "", "", true, true, false, "", "20开始"));
