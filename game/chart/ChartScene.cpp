@@ -65,9 +65,9 @@ ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* 
     auto* go = engine::GameObject::Create(name, parent);
     ui::RectTransform::PlaceCentered(go, center, size);
     auto* image = go->AddComponent<ui::Image>();
-    ui::Theme::ApplyFrame(*image, ui::FrameSlot::Button);
     auto* button = go->AddComponent<ui::Button>();
     button->targetGraphic = image;
+    ui::Theme::ApplyFrame(*image, ui::FrameSlot::Button);
     AddText(go, "Caption", caption, 30, ui::Color::white());
     return button;
 }

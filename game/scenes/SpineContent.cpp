@@ -92,9 +92,9 @@ DialogButton* AddDialogButton(engine::GameObject* window, const char* name, floa
     rt->sizeDelta({200, 80});
     rt->anchoredPosition({0, 320});
     auto* image = go->AddComponent<ui::Image>();
-    ui::Theme::ApplyFrame(*image, ui::FrameSlot::Button);
     auto* button = go->AddComponent<DialogButton>();
     button->targetGraphic = image;
+    ui::Theme::ApplyFrame(*image, ui::FrameSlot::Button);
     ui::Text* text = AddText(go, "Caption", caption, 34, ui::Color::white());
     ui::RectTransform::GetOrAdd(text->gameObject())->SetStretch();
     button->_txtTitle = text;

@@ -61,9 +61,9 @@ CaptionedButton AddButton(engine::GameObject* parent, const char* name, const ch
     auto* go = engine::GameObject::Create(name, parent);
     ui::RectTransform::PlaceCentered(go, center, size);
     auto* image = go->AddComponent<ui::Image>();
-    ui::Theme::ApplyFrame(*image, ui::FrameSlot::Button);
     auto* button = go->AddComponent<ui::Button>();
     button->targetGraphic = image;
+    ui::Theme::ApplyFrame(*image, ui::FrameSlot::Button);
     auto* textObject = engine::GameObject::Create("Caption", go);
     ui::RectTransform::GetOrAdd(textObject)->SetStretch();
     auto* text = textObject->AddComponent<ui::Text>();

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Resources.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Sprite.h"
 
 namespace ui {
@@ -39,6 +40,8 @@ std::shared_ptr<Sprite> Theme::PictureOf(FrameSlot slot) {
         if (auto texture = engine::Resources::LoadTexture(name)) {
             sprite = Sprite::Create(texture);
             sprite->name(frame.picture);
+            const FrameBorder& b = frame.border;
+            sprite->border({b.left, b.top, b.right, b.bottom});
         }
     }
     cache[key] = sprite;
@@ -48,7 +51,14 @@ std::shared_ptr<Sprite> Theme::PictureOf(FrameSlot slot) {
 void Theme::ApplyFrame(Image& image, FrameSlot slot) {
     if (auto sprite = PictureOf(slot)) {
         image.sprite(std::move(sprite));
+        image.type(Image::Type::Sliced);
+        image.pixelsPerUnitMultiplier(FrameOf(slot).pixelsPerUnit);
         image.color(Color::white());
+        if (slot != FrameSlot::Button) return;
+        if (auto* control = image.gameObject()->GetComponent<Selectable>()) {
+            control->spriteState.pressedSprite = PictureOf(FrameSlot::ButtonPressed);
+            control->spriteState.disabledSprite = PictureOf(FrameSlot::ButtonDisabled);
+        }
     } else {
         image.color(FrameOf(slot).fallback);
     }

@@ -41,6 +41,9 @@ struct Frame {
     std::string picture;  // under Resources/UI/, without extension
     Color fallback;       // drawn when the picture is absent
     FrameBorder border;   // nine-slice edges of the picture, in its pixels
+    // Picture pixels per design unit: the skin is drawn at twice the design size to stay crisp
+    // on a dense screen, and its rims take half their pixel size.
+    float pixelsPerUnit = 1;
 };
 
 struct Theme {
@@ -82,15 +85,15 @@ struct Theme {
     } spacing;
 
     std::array<Frame, static_cast<std::size_t>(FrameSlot::Count)> frames{{
-        {"message_window", {0.05f, 0.05f, 0.10f, 0.85f}, {24, 24, 24, 24}},
-        {"button", {0.55f, 0.18f, 0.16f, 1}, {16, 16, 16, 16}},
-        {"button_pressed", {0.42f, 0.13f, 0.12f, 1}, {16, 16, 16, 16}},
-        {"button_disabled", {0.30f, 0.30f, 0.32f, 1}, {16, 16, 16, 16}},
-        {"dialog", {0.96f, 0.94f, 0.90f, 1}, {32, 32, 32, 32}},
-        {"chart_node", {0.14f, 0.15f, 0.20f, 1}, {16, 16, 16, 16}},
-        {"tab", {0.14f, 0.15f, 0.20f, 1}, {16, 16, 16, 16}},
-        {"museum_row", {0.93f, 0.89f, 0.80f, 1}, {16, 16, 16, 16}},
-        {"name_plate", {0.15f, 0.15f, 0.25f, 0.9f}, {16, 16, 16, 16}},
+        {"message_window", {0.05f, 0.05f, 0.10f, 0.85f}, {44, 44, 44, 44}, 2},
+        {"button", {0.55f, 0.18f, 0.16f, 1}, {32, 32, 32, 32}, 2},
+        {"button_pressed", {0.42f, 0.13f, 0.12f, 1}, {32, 32, 32, 32}, 2},
+        {"button_disabled", {0.30f, 0.30f, 0.32f, 1}, {32, 32, 32, 32}, 2},
+        {"dialog", {0.96f, 0.94f, 0.90f, 1}, {64, 64, 64, 64}, 2},
+        {"chart_node", {0.14f, 0.15f, 0.20f, 1}, {28, 28, 28, 28}, 2},
+        {"tab", {0.14f, 0.15f, 0.20f, 1}, {28, 28, 28, 28}, 2},
+        {"museum_row", {0.93f, 0.89f, 0.80f, 1}, {28, 28, 28, 28}, 2},
+        {"name_plate", {0.15f, 0.15f, 0.25f, 0.9f}, {24, 30, 24, 30}, 2},
     }};
 
     // The theme every builder reads. Change it before the scenes are built.
@@ -98,7 +101,9 @@ struct Theme {
     static const Frame& FrameOf(FrameSlot slot);
     // The slot's picture (Resources/UI/<picture>), loaded once; nullptr when there is none.
     static std::shared_ptr<Sprite> PictureOf(FrameSlot slot);
-    // Gives `image` the slot's picture, white-tinted, or with none its fallback colour.
+    // Gives `image` the slot's picture, white-tinted and sliced by its border, or with none its
+    // fallback colour. A button's frame brings its pressed and disabled pictures to the button
+    // on the same object.
     static void ApplyFrame(Image& image, FrameSlot slot);
     // Forgets loaded pictures (a test swaps the asset root).
     static void ClearPictures();
