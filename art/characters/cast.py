@@ -445,15 +445,26 @@ def hand(svg, p, hd, sleeve):
     below."""
     sk = p["skin"]
     hx, hy = CX + 24, hd.chin - 4  # the top of the fist, pressed under the jaw
-    arm = "M %s L %s L %s L %s Z" % (pts(hx - 26, hy + 40), pts(hx + 30, hy + 34),
-                                     pts(hx + 120, H + 6), pts(hx + 20, H + 6))
-    svg.path(arm, sleeve, stroke=False)
-    svg.path("M %s L %s L %s L %s Z" % (pts(hx + 8, hy + 40), pts(hx + 30, hy + 34),
-                                        pts(hx + 120, H + 6), pts(hx + 80, H + 6)),
+    sw = p["shoulders"]
+    ex, ey = CX + sw - 40, hy + 250  # the elbow, resting on the other arm
+    # The other arm across the chest, holding the elbow up.
+    under = "M %s L %s Q %s %s L %s Z" % (pts(CX - sw - 12, ey + 10), pts(ex + 10, ey + 16),
+                                          pts(ex + 56, ey + 44), pts(ex + 6, ey + 76),
+                                          pts(CX - sw - 16, ey + 80))
+    svg.path(under, sleeve)
+    svg.path("M %s L %s L %s Z" % (pts(CX - sw - 12, ey + 56), pts(ex + 6, ey + 76),
+                                   pts(CX - sw - 16, ey + 80)), shade(sleeve, 0.3), stroke=False)
+    svg.path(under)
+    # The forearm from the elbow up to the wrist.
+    arm = "M %s L %s L %s Q %s %s Z" % (pts(hx - 28, hy + 46), pts(hx + 30, hy + 40),
+                                        pts(ex + 38, ey + 10), pts(ex, ey + 50), pts(ex - 34, ey + 4))
+    svg.path(arm, sleeve)
+    svg.path("M %s L %s L %s Q %s %s Z" % (pts(hx + 6, hy + 44), pts(hx + 30, hy + 40),
+                                           pts(ex + 38, ey + 10), pts(ex + 20, ey + 40), pts(ex + 4, ey + 20)),
              shade(sleeve, 0.3), stroke=False)
     svg.path(arm)
-    svg.path("M %s L %s L %s L %s Z" % (pts(hx - 24, hy + 50), pts(hx + 28, hy + 44),
-                                        pts(hx + 34, hy + 62), pts(hx - 18, hy + 70)),
+    svg.path("M %s L %s L %s L %s Z" % (pts(hx - 26, hy + 46), pts(hx + 28, hy + 40),
+                                        pts(hx + 34, hy + 60), pts(hx - 20, hy + 68)),
              shade(sleeve, 0.2))  # cuff
     fist = "M %s C %s %s %s C %s %s %s C %s %s %s C %s %s %s Z" % (
         pts(hx - 34, hy + 2), pts(hx - 30, hy - 14), pts(hx + 10, hy - 16), pts(hx + 28, hy - 6),

@@ -285,8 +285,6 @@ def headwear(svg, p, hd):
         svg.path("M %s Q %s %s Q %s %s Z" % (pts(CX - w + 4, e - 46), pts(CX - 10, e - 20),
                                              pts(CX + w + 24, e - 44), pts(CX + 10, e - 60),
                                              pts(CX - w + 4, e - 46)), shade(c, 0.35))
-        svg.line("M %s Q %s %s" % (pts(CX - 20, t - 20), pts(CX + 10, t - 8), pts(CX + 50, t - 16)),
-                 shade(c, 0.4), 2)
     elif kind == "fedora":
         c = p["hat"]
         svg.path("M %s Q %s %s Q %s %s Q %s %s Z" % (
@@ -399,11 +397,6 @@ def clothes(svg, p, hd, top):
         for s in (-1, 1):
             svg.path("M %s L %s L %s L %s Z" % (pts(CX + s * 54, top + 14), pts(CX + s * 70, top + 14),
                                                 pts(CX + s * 54, H + 4), pts(CX + s * 38, H + 4)), p["braces"])
-        for s in (-1, 1):  # rolled sleeves over the upper arms
-            svg.path("M %s L %s L %s L %s Z" % (pts(CX + s * (p["shoulders"] - 2), top + 240),
-                                                pts(CX + s * (p["shoulders"] + 14), top + 250),
-                                                pts(CX + s * (p["shoulders"] + 14), top + 280),
-                                                pts(CX + s * (p["shoulders"] - 4), top + 272)), light(g, 0.2))
     elif kind == "oilskin":
         svg.path("M %s Q %s %s L %s L %s Q %s %s Z" % (
             pts(CX - 80, top + 10), pts(CX, top - 20), pts(CX + 80, top + 10), pts(CX + 70, top + 40),
