@@ -5,6 +5,7 @@
 #include "platform/engine/Prefabs.h"
 #include "platform/scenario/TitleView.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/UiSound.h"
 
 engine::Routine ChapterStart::Show(std::int32_t chapterNo) {
     IsWait = true;
@@ -24,6 +25,7 @@ engine::Routine ChapterStart::Show(std::int32_t chapterNo) {
         co_return;
     }
     Go = banner;
+    ui::PlayUiSound("banner");
     while (IsWait) co_await engine::NextFrame();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/scenario/MainGameView.h"
 #include "platform/scenario/SendMessageCommand.h"
+#include "platform/ui/UiSound.h"
 
 namespace {
 
@@ -66,9 +67,11 @@ engine::Routine RedWindow::NoRoutine() {
 void RedWindow::AnswerJump() {
     if (AnswerLabel.empty()) {
         engine::Debug::Log(kIncorrectLog);
+        ui::PlayUiSound("answer_wrong");
         return;
     }
     engine::Debug::Log(kCorrectLog);
+    ui::PlayUiSound("answer_right");
     std::string label = std::move(AnswerLabel);
     AnswerLabel.clear();
     MainGame->StartLabel(label);

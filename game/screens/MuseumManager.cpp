@@ -13,6 +13,7 @@
 #include "platform/engine/TextFormat.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefabs.h"
+#include "platform/ui/UiSound.h"
 
 std::string MuseumManager::Counted(const char* pattern) {
     return engine::TextFormat::Format(pattern, {std::to_string(GameManager::Storage().MuseumUnlockCount),
@@ -47,6 +48,7 @@ void MuseumManager::Load() {
 void MuseumManager::OnRowPressed(const MuseumData& data) {
     Storage& storage = GameManager::Storage();
     if (data.IsUnlock) {
+        ui::PlayUiSound("page");
         ShowPicture(data);
         return;
     }
@@ -97,6 +99,7 @@ void MuseumManager::Unlock(const MuseumData& data) {
                               [&](const MuseumData& e) { return e.Index == data.Index; });
     if (entry != list.end()) entry->IsUnlock = true;
     GameManager::Instance()->SaveStorage();
+    ui::PlayUiSound("museum_unlock");
     ShowPicture(data);
     Load();
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSound.h"
 
 namespace admob {
 namespace {
@@ -73,6 +74,7 @@ engine::Ref<AdOverlay> AdOverlay::Open(const std::string& title, double seconds,
     overlay->onCompleted_ = std::move(onCompleted);
     overlay->onClosed_ = std::move(onClosed);
     overlay->ShowRemaining();
+    ui::PlayUiSound("ad_overlay");
     engine::Ref<AdOverlay> self(overlay);
     button->onClick.AddListener([self] {
         if (auto* o = self.Get()) o->Close();

@@ -566,6 +566,7 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     ui::Theme::ApplyFrame(*panel, ui::FrameSlot::MessageWindow);
     auto* tap = windowObject->AddComponent<ui::Button>();
     tap->targetGraphic = panel;
+    tap->clickSound = false;  // tapped for every line: a click each time would tire
     engine::Ref<MessageWindow> window(out.message);
     tap->onClick.AddListener([window] {
         if (window) window->OnTap();

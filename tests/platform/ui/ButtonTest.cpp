@@ -2,6 +2,8 @@
 
 #include "UiTestSupport.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Resources.h"
+#include "support/SourceTree.h"
 
 using engine::GameObject;
 
@@ -71,6 +73,47 @@ TEST_F(ButtonTest, AStreamHandedOutOutlivesItsButtonSafely) {
     early.Dispose();
     late.Dispose();
     EXPECT_EQ(heard, 0);
+}
+
+TEST_F(ButtonTest, AClickThatGetsThroughSoundsTheShippedClickOnceAndOutlivesItsScreen) {
+    const auto previousAssets = engine::Resources::AssetRoot();
+    engine::Resources::SetAssetRoot(testsupport::SourceDir() / "assets");
+    struct Case {
+        const char* what;
+        bool interactable;
+        bool clickSound;
+        bool closesItsScreen;
+        std::size_t clicks;
+    };
+    const Case cases[] = {
+        {"a pressable button", true, true, false, 1},
+        {"a button whose listener closes its screen", true, true, true, 1},
+        {"a button that cannot be pressed", false, true, false, 0},
+        {"a button whose click is turned off", true, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        audio->Clear();
+        auto* canvas = MakeCanvas();
+        auto* button = MakeButton("OK", canvas, 0, 0, 100, 100, "OK");
+        button->interactable(c.interactable);
+        button->clickSound = c.clickSound;
+        if (c.closesItsScreen)
+            button->onClick.AddListener([canvas] { engine::Object::Destroy(canvas); });
+
+        Tap(50, 50);
+        ASSERT_EQ(audio->played().size(), c.clicks);
+        if (c.clicks) {
+            const auto& click = audio->played()[0];
+            EXPECT_EQ(click.clipName, "Sounds/button");
+            EXPECT_TRUE(click.oneShot);
+            EXPECT_FALSE(click.loop);
+            EXPECT_TRUE(audio->IsPlaying(click.voice));
+        }
+        if (!c.closesItsScreen) engine::Object::Destroy(canvas);
+        runtime.Step();
+    }
+    engine::Resources::SetAssetRoot(previousAssets);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// The interface's own short sounds — a click, a banner's sting, an unlock — from
+// Resources/Sounds/<name>, played once on the process's audio backend without an object to carry
+// them, so they finish even when the click that caused them closes the screen. A sound the assets
+// lack is skipped without a word: screens built in tests without the game's assets stay quiet.
+
+#include <string>
+
+namespace ui {
+
+void PlayUiSound(const std::string& name, float volume = 1.0f);
+
+}  // namespace ui
