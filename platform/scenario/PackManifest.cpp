@@ -29,7 +29,10 @@ std::optional<PackManifest> PackManifest::Parse(const std::string& text, std::st
     }
     try {
         auto j = nlohmann::json::parse(text);
-        if (j.value("format", 0) != kFormat) {
+        // Compared as JSON values: a huge or fractional number is simply not our format, never
+        // squeezed into an int first.
+        auto format = j.find("format");
+        if (format == j.end() || !format->is_number_integer() || *format != kFormat) {
             why = "manifest format is not " + std::to_string(kFormat);
             return std::nullopt;
         }
@@ -38,8 +41,12 @@ std::optional<PackManifest> PackManifest::Parse(const std::string& text, std::st
         std::set<std::string> seen;
         std::uint64_t total = 0;
         for (const auto& f : j.at("files")) {
-            PackFile p{f.at("name").get<std::string>(), f.at("size").get<std::uint64_t>(),
-                       f.at("sha256").get<std::string>()};
+            const auto& size = f.at("size");
+            if (!size.is_number_integer() || (!size.is_number_unsigned() && size.get<std::int64_t>() < 0)) {
+                why = "manifest has a bad size for " + f.value("name", std::string("a file"));
+                return std::nullopt;
+            }
+            PackFile p{f.at("name").get<std::string>(), size.get<std::uint64_t>(), f.at("sha256").get<std::string>()};
             if (!IsSafePackName(p.name) || p.name == kFileName) {
                 why = "manifest names a file outside the pack: \"" + p.name + "\"";
                 return std::nullopt;

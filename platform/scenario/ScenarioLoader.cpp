@@ -3,6 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -43,12 +48,31 @@ void LogScriptErrors(const ScenarioPack& pack) {
     for (const auto& e : pack.errors()) engine::Debug::LogError(e.ToString());
 }
 
+// Swaps two directories in one step, so no instant exists without one of them in place.
+// False where the file system cannot (the caller falls back to two renames).
+bool ExchangeDirectories(const fs::path& a, const fs::path& b) {
+#ifdef SYS_renameat2
+    return ::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+#else
+    (void)a;
+    (void)b;
+    return false;
+#endif
+}
+
+fs::path Sibling(const fs::path& dir, const char* suffix) {
+    fs::path p = dir;
+    p += suffix;
+    return p;
+}
+
 }  // namespace
 
 struct ScenarioLoader::Download {
     std::function<void()> onFailed;
     std::string base;
     PackManifest manifest;
+    std::string manifestText;  // as the server sent it, installed byte for byte
     std::size_t next = 0;
     fs::path staging;
 };
@@ -106,6 +130,7 @@ void ScenarioLoader::LoadCachedManifest(std::function<void()> onFailed) {
         std::string why;
         fs::path downloaded = DownloadedPackDir();
         std::error_code ec;
+        if (!downloaded.empty()) RecoverInterruptedInstall();
         if (!downloaded.empty() && fs::exists(downloaded / PackManifest::kFileName, ec)) {
             if (auto pack = ScenarioPack::Load(downloaded, why)) {
                 LogScriptErrors(*pack);
@@ -161,6 +186,8 @@ void ScenarioLoader::LoadDownload(std::function<void()> onFailed) {
         auto manifest = PackManifest::Parse(r.body, why);
         if (!manifest) return Fail("downloaded " + why, download_->onFailed);
         download_->manifest = std::move(*manifest);
+        download_->manifestText = r.body;
+        RecoverInterruptedInstall();
         download_->staging = DownloadedPackDir();
         download_->staging += ".partial";
         std::error_code ec;
@@ -196,6 +223,10 @@ void ScenarioLoader::NextFile() {
     net::HttpRequest request;
     request.url = d.base + "/" + EncodePath(f.name);
     request.maxBodyBytes = static_cast<std::size_t>(f.size);
+    // Pack files may be tens of megabytes: no total time limit, only a stall limit.
+    request.timeoutMs = 0;
+    request.lowSpeedBytesPerSecond = kStallBytesPerSecond;
+    request.lowSpeedSeconds = kStallSeconds;
     std::weak_ptr<int> alive = alive_;
     http_->Get(request, [this, alive, name = f.name](const net::HttpResponse& r) {
         if (alive.expired() || !download_) return;
@@ -217,30 +248,56 @@ void ScenarioLoader::NextFile() {
     });
 }
 
+void ScenarioLoader::RecoverInterruptedInstall() {
+    // The swap below leaves at most these states if the process dies in the middle of it:
+    // the pack moved aside with the new one not yet in place (put the old one back), or both in
+    // place (the old one is litter). A staging folder is always litter.
+    const fs::path dest = DownloadedPackDir();
+    const fs::path old = Sibling(dest, ".old");
+    std::error_code ec;
+    if (fs::exists(old, ec)) {
+        if (!fs::exists(dest, ec)) {
+            fs::rename(old, dest, ec);
+            if (ec) {
+                engine::Debug::LogError(kLog + ("cannot restore " + old.string() + ": " + ec.message()));
+            } else {
+                engine::Debug::LogWarning(std::string(kLog) + "an interrupted install was rolled back to the previous pack");
+            }
+        } else {
+            fs::remove_all(old, ec);
+        }
+    }
+    if (!download_) fs::remove_all(Sibling(dest, ".partial"), ec);
+}
+
 void ScenarioLoader::Install() {
     Download& d = *download_;
     std::string error;
-    if (!engine::AtomicFile::Write(d.staging / PackManifest::kFileName, d.manifest.ToJson(), &error)) {
+    if (!engine::AtomicFile::Write(d.staging / PackManifest::kFileName, d.manifestText, &error)) {
         return Fail("cannot write the manifest: " + error, d.onFailed);
     }
     std::string why;
     if (!ScenarioPack::Load(d.staging, why)) return Fail("downloaded pack rejected: " + why, d.onFailed);
 
-    // Swap folders: the old pack stays whole until the new one is in place.
+    // Swap folders so that the game always finds a whole pack where it looks: in one step where
+    // the file system can exchange two names, else by two renames that the next start repairs.
     fs::path dest = DownloadedPackDir();
-    fs::path old = dest;
-    old += ".old";
+    fs::path old = Sibling(dest, ".old");
     std::error_code ec;
-    fs::remove_all(old, ec);
-    if (fs::exists(dest, ec)) fs::rename(dest, old, ec);
-    if (ec) return Fail("cannot move the old pack aside: " + ec.message(), d.onFailed);
-    fs::rename(d.staging, dest, ec);
-    if (ec) {
-        std::error_code back;
-        fs::rename(old, dest, back);
-        return Fail("cannot move the new pack in place: " + ec.message(), d.onFailed);
+    if (fs::exists(dest, ec) && ExchangeDirectories(d.staging, dest)) {
+        fs::remove_all(d.staging, ec);  // now the previous pack
+    } else {
+        fs::remove_all(old, ec);
+        if (fs::exists(dest, ec)) fs::rename(dest, old, ec);
+        if (ec) return Fail("cannot move the old pack aside: " + ec.message(), d.onFailed);
+        fs::rename(d.staging, dest, ec);
+        if (ec) {
+            std::error_code back;
+            fs::rename(old, dest, back);
+            return Fail("cannot move the new pack in place: " + ec.message(), d.onFailed);
+        }
+        fs::remove_all(old, ec);
     }
-    fs::remove_all(old, ec);
     auto pack = ScenarioPack::Load(dest, why);
     if (!pack) return Fail("installed pack rejected: " + why, d.onFailed);
     LogScriptErrors(*pack);

@@ -47,6 +47,10 @@ public:
     std::filesystem::path ShippedPackDir() const;
     std::filesystem::path DownloadedPackDir() const;
 
+    // A pack file download fails when it moves slower than this for this long.
+    static constexpr long kStallBytesPerSecond = 1024;
+    static constexpr long kStallSeconds = 30;
+
 private:
     struct Download;
     void Begin();
@@ -54,6 +58,8 @@ private:
     void Fail(const std::string& why, const std::function<void()>& onFailed);
     void NextFile();
     void Install();
+    // Puts a pack swap that a crash cut short back into a whole state.
+    void RecoverInterruptedInstall();
     std::filesystem::path DataDir() const;
 
     std::shared_ptr<int> alive_;

@@ -106,6 +106,15 @@ TEST_F(HttpClientTest, LimitsEndTheRequestWithAnError) {
     ASSERT_TRUE(r);
     EXPECT_NE(r->error.find("Timeout"), std::string::npos) << r->error;
     EXPECT_EQ(r->status, 0);
+
+    // With no total limit, a transfer that stops moving still ends, as stalled.
+    HttpRequest stalled = To(server_.Url("/stall"));
+    stalled.timeoutMs = 0;
+    stalled.lowSpeedBytesPerSecond = 1;
+    stalled.lowSpeedSeconds = 1;
+    r = Fetch(client, stalled);
+    ASSERT_TRUE(r);
+    EXPECT_NE(r->error.find("too slow"), std::string::npos) << r->error;
 }
 
 TEST_F(HttpClientTest, RedirectsToPlainHttpAreNotFollowed) {

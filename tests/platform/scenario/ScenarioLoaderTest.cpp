@@ -212,6 +212,77 @@ TEST_F(ScenarioLoaderTest, ADownloadThatFailsHalfWayLeavesThePreviousPackAlone) 
     }
 }
 
+TEST_F(ScenarioLoaderTest, AnInstallOverAnOlderPackKeepsTheServersManifestBytes) {
+    MakePack(loader_->DownloadedPackDir(), "*previous\n旧的。\n");
+    fs::path remote = root_ / "remote";
+    MakePack(remote, "*remote\n新章节。\n");
+    // The server's manifest in one compact line: installing must not re-indent it.
+    const std::string compact = PackManifest::Describe(remote, "main.txt").ToJson();
+    std::string oneLine;
+    for (char c : compact) {
+        if (c != '\n' && c != ' ') oneLine.push_back(c);
+    }
+    std::ofstream(remote / PackManifest::kFileName, std::ios::binary) << oneLine;
+    int port = Serve(remote);
+    loader_->ServerUrl = "http://127.0.0.1:" + std::to_string(port) + "/pack";
+    bool failed = false;
+    loader_->LoadDownload([&] { failed = true; });
+    RunLoad();
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(HasLabel("remote"));
+    EXPECT_EQ(ReadAll(loader_->DownloadedPackDir() / PackManifest::kFileName), oneLine);
+    for (const char* litter : {".old", ".partial"}) {
+        EXPECT_FALSE(fs::exists(loader_->DownloadedPackDir().string() + litter)) << litter;
+    }
+}
+
+TEST_F(ScenarioLoaderTest, ASwapCutShortByACrashIsRepairedAtTheNextStart) {
+    const fs::path dest = loader_->DownloadedPackDir();
+    struct Case {
+        const char* name;
+        bool hasDest;  // the new pack already in place when the process died
+        const char* label;
+    };
+    const Case cases[] = {
+        {"between the two renames", false, "previous"},
+        {"before the old pack was removed", true, "newer"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dest);
+        MakePack(dest.string() + ".old", "*previous\n旧的。\n");
+        MakePack(dest.string() + ".partial", "*half\n半个。\n");
+        if (c.hasDest) MakePack(dest, "*newer\n新的。\n");
+        loader_->LoadCachedManifest({});
+        RunLoad();
+        EXPECT_TRUE(HasLabel(c.label)) << c.name;
+        EXPECT_TRUE(fs::exists(dest / PackManifest::kFileName)) << c.name;
+        EXPECT_FALSE(fs::exists(dest.string() + ".old")) << c.name;
+        EXPECT_FALSE(fs::exists(dest.string() + ".partial")) << c.name;
+    }
+}
+
+TEST(PackManifestTest, NumbersOutOfRangeAreRefusedNotCast) {
+    const std::string sha(64, 'a');
+    auto file = [&](const std::string& size) {
+        return R"({"format":1,"files":[{"name":"a.txt","size":)" + size + R"(,"sha256":")" + sha + R"("}]})";
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {R"({"format":4294967297,"files":[]})", "manifest format is not 1"},
+        {R"({"format":1.0e300,"files":[]})", "manifest format is not 1"},
+        {R"({"format":"1","files":[]})", "manifest format is not 1"},
+        {file("-1"), "manifest has a bad size for a.txt"},
+        {file("1e300"), "manifest has a bad size for a.txt"},
+        {file("18446744073709551615"), "a.txt is larger than a pack file may be"},
+    };
+    for (const auto& [text, why] : cases) {
+        std::string error;
+        EXPECT_FALSE(PackManifest::Parse(text, error)) << text;
+        EXPECT_EQ(error, why) << text;
+    }
+    std::string error;
+    EXPECT_TRUE(PackManifest::Parse(file("12"), error)) << error;
+}
+
 TEST_F(ScenarioLoaderTest, PlainHttpToAnotherHostIsRefused) {
     engine::LogCapture log;
     loader_->ServerUrl = "http://scenario.example.com/pack";
