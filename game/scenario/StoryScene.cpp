@@ -123,4 +123,6 @@ void StoryScene::Build(engine::Scene&) {
 
 void StoryScene::Register() {
     engine::SceneManager::RegisterScene(GameSettings::GameSceneName, Build);
+    // The credits are added over the story by its "EndRoll" command.
+    EndRollScene::Register();
 }

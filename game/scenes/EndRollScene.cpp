@@ -14,15 +14,26 @@
 
 namespace {
 
+// Who made the game and with what. Everything told, drawn and played here was made by this
+// project; the tools and fonts are free software that Debian ships, named with their licences.
 constexpr const char* kCredits =
-    "雾港谜案\n\n\n"
-    "剧本\n雾港推理研究会\n\n"
-    "美术\n洋馆画室\n\n"
-    "音乐\n雨夜乐团\n\n"
-    "程序\nVelmira 开发组\n\n\n"
+    "雾港谜案\nVELMIRA\n\n\n"
+    "故事与剧本\nVelmira 开发组\n"
+    "雾港的雨夜、青丘村的狐神、\n奥尔瓦尼的迷宫，皆为原创\n\n"
+    "美术\nVelmira 开发组\n"
+    "背景、人物、横幅与资料\n由本项目的 SVG 生成器绘制\n\n"
+    "音乐与音效\nVelmira 开发组\n"
+    "以 ABC 记谱作曲，合成音效\n\n"
+    "程序\nVelmira 开发组\nC++20\n\n\n"
+    "使用的工具与素材\n\n"
+    "SDL2 · SDL2_ttf\nSDL2_image · SDL2_mixer\n"
+    "FreeType · fontconfig\n\n"
+    "Noto Sans CJK · Noto Serif CJK\nSIL Open Font License 1.1\n\n"
+    "FluidR3_GM 音色库\nMIT 许可\n\n"
+    "librsvg · abcmidi · FluidSynth\nvorbis-tools · SoX\n\n\n"
     "感谢游玩";
 
-constexpr float kTextHeight = 900;
+constexpr float kTextHeight = 2400;
 constexpr float kStartY = 1136 + kTextHeight / 2;  // just below the screen
 constexpr float kEndY = -kTextHeight / 2;          // just above it
 

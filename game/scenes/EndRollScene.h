@@ -9,7 +9,7 @@ class Scene;
 class EndRollScene {
 public:
     static constexpr const char* kName = "EndRoll";
-    static constexpr float kRollSeconds = 12.0f;
+    static constexpr float kRollSeconds = 30.0f;
     // Over the story's screens and dialogs, under the fader.
     static constexpr int kSortingOrder = 200;
 

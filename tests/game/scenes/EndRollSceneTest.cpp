@@ -22,12 +22,13 @@ TEST(EndRollSceneTest, NamesRollUpOnceOverTheStoryThenTheTitleFollows) {
 
     auto* names = engine::GameObject::Find("Names")->GetComponent<ui::RectTransform>();
     const float start = names->anchoredPosition().y;
-    runtime.RunFrames(60 * 6);
+    const int halfRoll = static_cast<int>(EndRollScene::kRollSeconds * 60 / 2);
+    runtime.RunFrames(halfRoll);
     const float halfWay = names->anchoredPosition().y;
     EXPECT_LT(halfWay, start) << "the names move up";
     EXPECT_NE(SceneManager::GetSceneByName("ers-story"), nullptr) << "over the story, which stays";
 
-    runtime.RunFrames(60 * 6 + 6);  // the roll's end and the next poll
+    runtime.RunFrames(halfRoll + 6);  // the roll's end and the next poll
     EXPECT_EQ(SceneManager::GetSceneByName("title"), nullptr);
     runtime.RunFrames(80);  // the 1.5 s cover
     EXPECT_NE(SceneManager::GetSceneByName("title"), nullptr);
