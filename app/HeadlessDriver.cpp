@@ -167,6 +167,35 @@ int HeadlessDriver::Execute(const std::string& line, std::string& message) {
         message = "no visible text contains \"" + w[1] + "\" within " + (w.size() == 3 ? w[2] : "10") + " s";
         return kFailed;
     }
+    if (cmd == "read-until") {
+        // Reads the story on as a player does, tapping its message window (finish the line, turn
+        // the page) until the text shows; while the window cannot be tapped, time runs on.
+        if (!wantArgs(1, 2)) return kMalformed;
+        double maxSeconds = 60;
+        if (w.size() == 3 && (!ParseNumber(w[2], maxSeconds) || maxSeconds < 0)) {
+            message = "read-until's limit must be a number of seconds, not \"" + w[2] + "\"";
+            return kMalformed;
+        }
+        const auto start = engine::Time::frameCount();
+        const auto maxFrames =
+            static_cast<long long>(maxSeconds / engine::Runtime::kFixedStep + 0.5);
+        int taps = 0;
+        while (!AnyTextContains(w[1])) {
+            if (static_cast<long long>(engine::Time::frameCount() - start) >= maxFrames) {
+                message = "no visible text contains \"" + w[1] + "\" after " +
+                          std::to_string(taps) + " taps in " + (w.size() == 3 ? w[2] : "60") + " s";
+                return kFailed;
+            }
+            std::string ignored;
+            if (Tap("@ScenarioCanvas/MainGame/MessageWindow", ignored) == kOk) {
+                ++taps;
+            } else {
+                runtime_.Step();
+            }
+        }
+        message = "found after " + std::to_string(taps) + " taps";
+        return kOk;
+    }
     if (cmd == "tap") {
         if (w.size() < 2) {
             message = "\"tap\" needs a caption or an @path";
