@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/chart/ChartManager.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Find.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/ui/Anchors.h"
 #include "platform/ui/AudioSource.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SafeArea.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/Toggle.h"
@@ -146,9 +149,13 @@ EventChart* AddNode(engine::GameObject* content, int chapter) {
     node->_txtTitle = title;
     if (main) {
         auto* picture = engine::GameObject::Create("Character", go);
-        ui::RectTransform::GetOrAdd(picture)->SetStretch(14, 10, 562, 10);
+        ui::RectTransform::GetOrAdd(picture)->SetStretch(12, 6, 516, 6);
         auto* portrait = picture->AddComponent<ui::Image>();
         portrait->color(ui::Color::black());
+        // The chapter's face; the chart shows it as a black silhouette until the chapter opens.
+        const std::string face = "UI/ChartFace/" + std::to_string(chapter);
+        if (engine::Resources::Exists(face))
+            portrait->sprite(ui::Sprite::Create(engine::Resources::LoadTexture(face)));
         portrait->raycastTarget(false);
         node->_imgCharacter = portrait;
         ui::Text* clear =
