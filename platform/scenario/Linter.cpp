@@ -1,5 +1,9 @@
 #include "platform/scenario/Linter.h"
 
+#include <sstream>
+
+#include "platform/image/PictureHeader.h"
+
 #include <algorithm>
 #include <fstream>
 #include <ostream>
@@ -105,7 +109,18 @@ private:
         auto candidates = ScenarioPack::ResourceCandidates(kind, name);
         for (const auto& c : candidates) {
             if (!manifest_.Find(c)) continue;
-            if (!Readable(dir_ / c)) Report(at, std::string(what[static_cast<int>(kind)]) + " " + c + " cannot be read");
+            if (!Readable(dir_ / c)) {
+                Report(at, std::string(what[static_cast<int>(kind)]) + " " + c + " cannot be read");
+            } else if (kind == ResourceKind::Background || kind == ResourceKind::Character) {
+                // The same header check the stage makes before decoding, so lint and game agree.
+                std::ifstream in(dir_ / c, std::ios::binary);
+                std::stringstream bytes;
+                bytes << in.rdbuf();
+                std::string why;
+                if (!image::CheckPictureSize(bytes.str(), image::kMaxPictureSide, &why)) {
+                    Report(at, std::string(what[static_cast<int>(kind)]) + " " + c + " is refused: " + why);
+                }
+            }
             return;
         }
         Report(at, std::string(what[static_cast<int>(kind)]) + " '" + name + "' is not in the pack (looked for " +

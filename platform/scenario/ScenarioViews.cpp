@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/engine/AudioClip.h"
+#include "platform/image/PictureHeader.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/Time.h"
@@ -93,30 +94,6 @@ std::optional<std::string> ReadFile(const std::filesystem::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// Width and height from a PNG or JPEG header, so an oversized picture is refused before it is
-// decoded; nothing when the header does not read as either.
-std::optional<std::pair<int, int>> PictureSize(const std::string& b) {
-    auto u = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
-    if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
-        int w = (u(16) << 24) | (u(17) << 16) | (u(18) << 8) | u(19);
-        int h = (u(20) << 24) | (u(21) << 16) | (u(22) << 8) | u(23);
-        return std::make_pair(w, h);
-    }
-    if (b.size() >= 4 && u(0) == 0xFF && u(1) == 0xD8) {
-        std::size_t i = 2;
-        while (i + 9 < b.size()) {
-            if (u(i) != 0xFF) return std::nullopt;
-            unsigned char marker = u(i + 1);
-            std::size_t len = (u(i + 2) << 8) | u(i + 3);
-            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-                return std::make_pair((u(i + 7) << 8) | u(i + 8), (u(i + 5) << 8) | u(i + 6));
-            }
-            i += 2 + len;
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -381,11 +358,9 @@ std::shared_ptr<engine::Texture2D> StageView::Picture(int kind, const std::strin
     }
     if (auto it = pictures_.find(path->string()); it != pictures_.end()) return it->second;
     auto bytes = ReadFile(*path);
-    auto size = bytes ? PictureSize(*bytes) : std::nullopt;
-    if (!size || size->first <= 0 || size->second <= 0 || size->first > kMaxPictureSide ||
-        size->second > kMaxPictureSide) {
-        engine::Debug::LogError("[StageView] picture " + path->string() + " refused: not a PNG or JPEG of at most " +
-                                std::to_string(kMaxPictureSide) + " pixels a side");
+    std::string why = "cannot be read";
+    if (!bytes || !image::CheckPictureSize(*bytes, kMaxPictureSide, &why)) {
+        engine::Debug::LogError("[StageView] picture " + path->string() + " refused: " + why);
         return nullptr;
     }
     auto texture = engine::Texture2D::Decode(*bytes, name);

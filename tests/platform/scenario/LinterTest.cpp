@@ -70,6 +70,17 @@ TEST_F(LinterTest, ABrokenCopyIsReportedWithFileAndLine) {
     EXPECT_NE(out.find("lint: 6 problems"), std::string::npos) << out;
 }
 
+TEST_F(LinterTest, APictureTheStageWouldRefuseIsReported) {
+    // The same bytes the stage refuses before decoding: a header that asks for 60000 x 60000.
+    fs::copy_file(SourceDir() / "tests/fixtures/image/huge.jpg", pack_ / "Bg/巨大.jpg");
+    std::ofstream(pack_ / "huge.txt") << "*巨大\n@bg 巨大\n很大。\n";
+    std::string out;
+    ASSERT_EQ(Lint({"--update-manifest"}, out), 1);
+    const std::string expected = (pack_ / "huge.txt").string() +
+                                 ":2: background Bg/巨大.jpg is refused: 60000x60000 is larger than 4096 pixels a side";
+    EXPECT_NE(out.find(expected), std::string::npos) << out;
+}
+
 TEST_F(LinterTest, ManifestMismatchesAndUnlistedScriptsAreReported) {
     struct Case {
         std::function<void(const fs::path&)> damage;
