@@ -21,6 +21,7 @@
 #include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/UiSound.h"
 #include "promotion/NorvelRec.h"
 
 namespace game {
@@ -87,6 +88,7 @@ void BuildTitle(engine::Scene&) {
     engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
     AddGameManager();
     AddFader();
+    ui::PlaySceneMusic("title");
     auto* managers = engine::GameObject::Create("Managers");
     managers->AddComponent<AdManager>();
     managers->AddComponent<FirebaseManager>();

@@ -1,7 +1,9 @@
 #include "platform/ui/UiSound.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/ui/AudioBackend.h"
+#include "platform/ui/AudioSource.h"
 
 namespace ui {
 
@@ -11,6 +13,18 @@ void PlayUiSound(const std::string& name, float volume) {
     auto clip = engine::Resources::LoadAudio(asset);
     if (!clip) return;
     AudioBackend::Current().Play({clip, volume, 1.0f, false, true, "UiSound"});
+}
+
+AudioSource* PlaySceneMusic(const std::string& name) {
+    const std::string asset = "Scenario/Bgm/" + name;
+    if (!engine::Resources::Exists(asset)) return nullptr;
+    auto clip = engine::Resources::LoadAudio(asset);
+    if (!clip) return nullptr;
+    auto* music = engine::GameObject::Create("Music")->AddComponent<AudioSource>();
+    music->clip(std::move(clip));
+    music->loop(true);
+    music->Play();
+    return music;
 }
 
 }  // namespace ui

@@ -8,6 +8,13 @@
 
 namespace ui {
 
+class AudioSource;
+
 void PlayUiSound(const std::string& name, float volume = 1.0f);
+
+// A screen's own music: the scenario pack's track Resources/Scenario/Bgm/<name>, looped on a new
+// object of the scene being built, so it plays while the screen (and what is added over it) is
+// up and stops when the screen's scene goes. Nothing, and nullptr, when the assets lack it.
+AudioSource* PlaySceneMusic(const std::string& name);
 
 }  // namespace ui
