@@ -7,6 +7,7 @@
 #include "game/scenario/StoryScene.h"
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/GameManager.h"
+#include "game/scenes/Pictures.h"
 #include "game/scenes/SpineContent.h"
 #include "game/screens/ScreensContent.h"
 #include "game/screens/TestButton.h"
@@ -99,7 +100,13 @@ void BuildTitle(engine::Scene&) {
 
     auto* background = engine::GameObject::Create("Background", canvasObject);
     background->AddComponent<ui::RectTransform>()->SetStretch();
-    background->AddComponent<ui::Image>()->color(ui::Theme::Current().colors.screen);
+    auto* backgroundImage = background->AddComponent<ui::Image>();
+    if (auto art = FindPicture(kTitlePicture)) {
+        backgroundImage->sprite(std::move(art));
+        backgroundImage->color(ui::Color::white());
+    } else {
+        backgroundImage->color(ui::Theme::Current().colors.screen);
+    }
     // The title's texts and buttons keep out of the banner's strip.
     auto* safe = ui::SafeAreaFitter::Create(canvasObject);
 

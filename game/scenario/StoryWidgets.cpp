@@ -7,6 +7,7 @@
 #include "game/scenario/LocationName.h"
 #include "game/scenario/RedWindow.h"
 #include "game/scenes/GameManager.h"
+#include "game/scenes/Pictures.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefabs.h"
 #include "platform/scenario/MainGameView.h"
@@ -80,21 +81,27 @@ void OnClick(ui::Button* button, T* target, F call) {
     });
 }
 
-// A banner names the chapter from its progress row when it is built, so it always reads as the
-// record does.
+// A banner is the chapter's drawn card; without one it names the chapter from its progress row when
+// it is built, so it always reads as the record does.
 GameObject* BuildBanner(engine::Transform* parent, int chapterNo) {
     auto* banner = GameObject::Create("ChapterBanner" + std::to_string(chapterNo), parent);
     ui::anchors::Pin(banner, ui::anchors::kCenter, {0, -8}, {640, 200});
     banner->AddComponent<ui::CanvasGroup>()->alpha(0);
     auto* image = banner->AddComponent<ui::Image>();
-    image->color(kPanel);
     image->raycastTarget(false);
-    std::string caption;
-    const auto& rows = GameManager::Storage().ProgressDataList;
-    auto row = std::find_if(rows.begin(), rows.end(),
-                            [&](const Progress& p) { return p.ChapterNumber == chapterNo; });
-    if (row != rows.end()) caption = row->ChapterName + "\n" + row->ChapterTitle;
-    MakeLabel(banner, caption, 44);
+    // The drawn card carries the chapter's name and title, typeset from the same table.
+    if (auto card = game::FindPicture(game::kBannerPicture + std::to_string(chapterNo))) {
+        image->sprite(std::move(card));
+        image->color(ui::Color::white());
+    } else {
+        image->color(kPanel);
+        std::string caption;
+        const auto& rows = GameManager::Storage().ProgressDataList;
+        auto row = std::find_if(rows.begin(), rows.end(),
+                                [&](const Progress& p) { return p.ChapterNumber == chapterNo; });
+        if (row != rows.end()) caption = row->ChapterName + "\n" + row->ChapterTitle;
+        MakeLabel(banner, caption, 44);
+    }
     banner->AddComponent<ui::Animator>()->runtimeAnimatorController(
         StoryWidgets::BannerController(kBannerSeconds));
     return banner;
@@ -215,7 +222,12 @@ StoryWidgets StoryWidgets::Build(const scenario::ScenarioUi& views, GameObject* 
     auto* plate = MakeRect("LocationName", safe, 20, 90, 300, 56);
     plate->AddComponent<ui::CanvasGroup>();
     auto* plateImage = plate->AddComponent<ui::Image>();
-    plateImage->color(kPanel);
+    if (auto picture = game::FindPicture(game::kPlatePicture)) {
+        plateImage->sprite(std::move(picture));
+        plateImage->color(ui::Color::white());
+    } else {
+        plateImage->color(kPanel);
+    }
     plateImage->raycastTarget(false);
     MakeLabel(plate, "", 30);
     auto* plateAnimator = plate->AddComponent<ui::Animator>();

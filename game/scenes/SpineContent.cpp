@@ -10,6 +10,7 @@
 #include "game/scenes/DialogButton.h"
 #include "game/scenes/FadeManager.h"
 #include "game/scenes/GameManager.h"
+#include "game/scenes/Pictures.h"
 #include "game/scenes/SceneTransition.h"
 #include "game/scenes/Transitioner.h"
 #include "game/scenes/TransitionerImage.h"
@@ -81,6 +82,12 @@ std::shared_ptr<engine::Texture2D> IrisMask() {
     mask->SetPixels(w, h, std::move(rgba));
     mask->name("FaderIris");
     return mask;
+}
+
+// The game's own keyhole-shaped wipe when its picture ships; the plain iris otherwise.
+std::shared_ptr<engine::Texture2D> FaderMask() {
+    if (auto drawn = FindTexture(kFaderMaskPicture)) return drawn;
+    return IrisMask();
 }
 
 DialogButton* AddDialogButton(engine::GameObject* window, const char* name, float anchorX, const char* caption) {
@@ -199,7 +206,7 @@ engine::GameObject* AddFader(float startRange) {
     image->color(ui::Color::black());
     image->raycastTarget(false);
     image->material(std::make_shared<ui::Material>(TransitionerImage::kCutoutShader));
-    image->maskTexture = IrisMask();
+    image->maskTexture = FaderMask();
     image->cutoutRange = startRange;
 
     auto* black = engine::GameObject::Create("Black", root);

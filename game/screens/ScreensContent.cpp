@@ -1,11 +1,14 @@
 #include "game/screens/ScreensContent.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ads/AdManager.h"
 #include "game/scenes/CloseScene.h"
+#include "game/scenes/GameManager.h"
+#include "game/scenes/Pictures.h"
 #include "game/scenes/SpineContent.h"
 #include "game/screens/DeadEnd.h"
 #include "game/screens/EventDeadEnd.h"
@@ -13,6 +16,7 @@
 #include "game/screens/MuseumManager.h"
 #include "game/screens/MuseumPanel.h"
 #include "game/screens/MuseumRow.h"
+#include "game/state/MasterTables.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefabs.h"
 #include "platform/engine/SceneManager.h"
@@ -108,6 +112,11 @@ std::shared_ptr<ui::Sprite> FlatSprite(const char* name, int w, int h,
     auto sprite = ui::Sprite::Create(texture);
     sprite->name(name);
     return sprite;
+}
+
+bool HasPicture(const std::vector<std::shared_ptr<ui::Sprite>>& list, const std::string& name) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const auto& sprite) { return sprite && sprite->name() == name; });
 }
 
 void BuildDeadEnd(engine::Scene&) {
@@ -265,9 +274,19 @@ void BuildMuseum(engine::Scene&) {
     manager->_dialogParent = dialogCanvas->transform();
     manager->_canvas = dialogCanvas->transform();
     manager->_txtFooter = footer;
-    // Stand-in pictures, one per shipped document, until the drawn ones come with the art.
+    // The drawn paper of every document the table or the record names, by its ImageName.
+    std::vector<std::string> names;
+    for (const auto& row : MasterTables::LoadMuseum()) names.push_back(row.ImageName);
+    for (const auto& row : GameManager::Storage().MuseumDataList) names.push_back(row.ImageName);
+    for (const std::string& name : names) {
+        if (HasPicture(manager->_imageList, name)) continue;
+        if (auto picture = FindPicture(kMuseumFolder + name, name))
+            manager->_imageList.push_back(std::move(picture));
+    }
+    // Plain stand-ins for the shipped documents whose paper is missing.
     for (int i = 0; i < kMuseumPictureCount; ++i) {
         const std::string name = std::string("museum_") + (i < 10 ? "0" : "") + std::to_string(i);
+        if (HasPicture(manager->_imageList, name)) continue;
         const auto shade = static_cast<std::uint8_t>(90 + 12 * i);
         manager->_imageList.push_back(FlatSprite(name.c_str(), 280, 380, {shade, 110, 140, 255}));
     }
