@@ -25,7 +25,7 @@ inline constexpr const char* kMuseumRowTemplate = "Prefabs/MuseumRow";
 inline constexpr const char* kMuseumHeading = "资料馆";
 inline constexpr const char* kMuseumBackCaption = "返回标题";
 inline constexpr const char* kMuseumPanelCloseCaption = "关上";
-inline constexpr int kMuseumPictureCount = 13;
+inline constexpr int kMuseumPictureCount = 14;
 inline constexpr int kMuseumSortingOrder = 60;
 // Sorting orders: the hint panel above the screen, its dialogs above the panel, all below the
 // fader.
