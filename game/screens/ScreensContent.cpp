@@ -178,6 +178,7 @@ engine::GameObject* BuildMuseumRow(engine::Transform* parent) {
     ui::RectTransform::GetOrAdd(go)->sizeDelta({560, 96});
     go->AddComponent<ui::LayoutElement>()->preferredHeight(96);
     auto* background = go->AddComponent<ui::Image>();
+    ui::Theme::ApplyFrame(*background, ui::FrameSlot::MuseumRow);
     auto* button = go->AddComponent<ui::Button>();
     button->targetGraphic = background;
     auto* textObject = engine::GameObject::Create("Title", go);
