@@ -32,6 +32,7 @@ constexpr const char* kTitleText = "VELMIRA";
 constexpr const char* kSubtitleText = "雾港谜案 · 推理视觉小说";
 constexpr const char* kStartCaption = "开始游戏";
 constexpr const char* kStartPendingText = "故事即将开始……";
+constexpr const char* kTutorialCaption = "教学";
 constexpr const char* kChartCaption = "章节";
 constexpr const char* kMuseumCaption = "资料馆";
 constexpr const char* kUnlockCaption = "解锁";
@@ -127,6 +128,15 @@ void BuildTitle(engine::Scene&) {
         if (auto* manager = GameManager::Instance()) {
             manager->CallScenario(CallScenario::Mode::StartLabel, GameManager::Storage().ProgressDataList.at(0).Label);
         }
+    });
+
+    // The tutorial is the story's entry: started from the beginning, it plays on into the
+    // prologue.
+    ui::Button* tutorial = AddButton(safe, "TutorialButton", kTutorialCaption, {320, 590},
+                                     ui::Color(0.22f, 0.24f, 0.32f, 1));
+    tutorial->onClick.AddListener([] {
+        if (auto* manager = GameManager::Instance())
+            manager->CallScenario(CallScenario::Mode::StartGame, "");
     });
 
     // The chart is added over the title, as the way back from a chapter does.
