@@ -7,6 +7,7 @@
 #include "app/SubCommands.h"
 #include "framework/LumoraNativeShare.h"
 #include "game/GameScenes.h"
+#include "game/scenes/SaveProblemNotice.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -47,6 +48,7 @@ bool StartGame(const CommandLine& cl, const std::filesystem::path& dataDir, engi
     com::quennel::lumora::LumoraNativeShare::SetScreenCapture(
         [] { return render::ScreenCapture::CaptureScreenshotAsTexture(); });
     game::RegisterGameScenes(cl.developer);
+    SaveProblemNotice::Install();
     engine::SceneManager::LoadScene(game::kFirstScene);
     runtime.Step();
     return true;

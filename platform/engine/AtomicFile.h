@@ -12,12 +12,18 @@ namespace engine {
 class AtomicFile {
 public:
     // False with `error` filled when any step failed; the target is then untouched.
-    static bool Write(const std::filesystem::path& target, std::string_view bytes, std::string* error = nullptr);
+    // `errorNumber` gets the errno of the failed step (0 for an injected failure).
+    static bool Write(const std::filesystem::path& target, std::string_view bytes, std::string* error = nullptr,
+                      int* errorNumber = nullptr);
 
     // Tests make the N-th low-level write or sync fail to check that nothing half-written remains.
     // The hook gets the step name ("open", "write", "fsync", "rename", "dirsync") and returns
     // false to fail it. Empty function: no injection.
-    static void SetFaultHook(std::function<bool(const char* step)> hook);
+    // An injected failure reports `injectedErrno` as its cause (ENOSPC for a full disk, say).
+    static void SetFaultHook(std::function<bool(const char* step)> hook, int injectedErrno = 0);
+
+private:
+    static bool WriteSteps(const std::filesystem::path& target, std::string_view bytes, std::string* error);
 };
 
 }  // namespace engine

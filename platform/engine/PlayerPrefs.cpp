@@ -11,6 +11,7 @@
 
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/SaveHealth.h"
 
 namespace engine {
 namespace {
@@ -185,10 +186,13 @@ bool PlayerPrefs::Save() {
     std::error_code ec;
     std::filesystem::create_directories(s.path.parent_path(), ec);
     std::string error;
-    if (!AtomicFile::Write(s.path, doc.dump(2) + "\n", &error)) {
+    int err = 0;
+    if (!AtomicFile::Write(s.path, doc.dump(2) + "\n", &error, &err)) {
         Debug::LogError("PlayerPrefs: save failed, " + error);
-        return false;
+        SaveHealth::ReportFailure(err, error);
+        return false;  // still dirty: the next save, or the one at quit, tries again
     }
+    SaveHealth::ReportSuccess();
     s.dirty = false;
     return true;
 }

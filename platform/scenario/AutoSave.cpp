@@ -5,6 +5,7 @@
 
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/SaveHealth.h"
 
 namespace scenario {
 
@@ -26,10 +27,13 @@ bool AutoSave::Write(const AutoSaveData& data) const {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     std::string error;
-    if (!engine::AtomicFile::Write(file_, j.dump(), &error)) {
+    int err = 0;
+    if (!engine::AtomicFile::Write(file_, j.dump(), &error, &err)) {
         engine::Debug::LogError("[Scenario] automatic save " + file_.string() + " not written: " + error);
+        engine::SaveHealth::ReportFailure(err, error);
         return false;
     }
+    engine::SaveHealth::ReportSuccess();
     return true;
 }
 

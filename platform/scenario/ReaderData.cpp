@@ -9,6 +9,7 @@
 
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/SaveHealth.h"
 
 namespace scenario {
 
@@ -48,11 +49,14 @@ bool ReaderData::Save(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     std::string error;
-    if (!engine::AtomicFile::Write(file, j.dump(), &error)) {
+    int err = 0;
+    if (!engine::AtomicFile::Write(file, j.dump(), &error, &err)) {
         engine::Debug::LogError("[Scenario] reader data " + file.string() + " not written: " + error);
+        engine::SaveHealth::ReportFailure(err, error);
         return false;
     }
     dirty_ = false;
+    engine::SaveHealth::ReportSuccess();
     return true;
 }
 

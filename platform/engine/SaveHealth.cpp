@@ -1,0 +1,58 @@
+#include "platform/engine/SaveHealth.h"
+
+#include <cerrno>
+
+namespace engine {
+namespace {
+
+struct State {
+    SaveHealth::Problem problem = SaveHealth::Problem::None;
+    SaveHealth::Problem told = SaveHealth::Problem::None;
+    std::string lastError;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+SaveHealth::Problem Classify(int err) {
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT: return SaveHealth::Problem::DiskFull;
+        case EROFS:
+        case EACCES:
+        case EPERM: return SaveHealth::Problem::NotWritable;
+        default: return SaveHealth::Problem::Other;
+    }
+}
+
+}  // namespace
+
+void SaveHealth::ReportFailure(int err, const std::string& what) {
+    S().problem = Classify(err);
+    S().lastError = what;
+}
+
+void SaveHealth::ReportSuccess() {
+    S().problem = Problem::None;
+    S().told = Problem::None;  // should it fail again later, the player hears of it again
+}
+
+SaveHealth::Problem SaveHealth::Current() { return S().problem; }
+const std::string& SaveHealth::LastError() { return S().lastError; }
+bool SaveHealth::NeedsTelling() { return S().problem != Problem::None && S().problem != S().told; }
+void SaveHealth::MarkTold() { S().told = S().problem; }
+void SaveHealth::Reset() { S() = State{}; }
+
+const char* SaveHealth::MessageFor(Problem problem) {
+    switch (problem) {
+        case Problem::DiskFull: return "无法存档：磁盘空间已满。\n请腾出一些空间，\n游戏会在下次存档时重试。";
+        case Problem::NotWritable: return "无法存档：存档文件夹不能写入。\n请检查文件夹的权限，\n游戏会在下次存档时重试。";
+        case Problem::Other: return "无法存档。\n游戏会在下次存档时重试。";
+        case Problem::None: break;
+    }
+    return "";
+}
+
+}  // namespace engine
