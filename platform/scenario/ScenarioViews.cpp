@@ -556,6 +556,14 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     MakeLabel("Text", next, MessageWindow::kNextMark, 24);
     out.message->NextMark = next;
     windowObject->SetActive(false);
+    // The skin's drawn mark stands in for the glyph when there is one.
+    if (ui::Theme::PictureOf(ui::FrameSlot::NextPage)) {
+        if (auto* glyph = next->GetComponentInChildren<ui::Text>(true))
+            glyph->gameObject()->SetActive(false);
+        auto* mark = next->AddComponent<ui::Image>();
+        ui::Theme::ApplyFrame(*mark, ui::FrameSlot::NextPage);
+        mark->raycastTarget(false);
+    }
 
     // Choices in the middle of what the window leaves above it.
     GameObject* choices = GameObject::Create("Choices", main);

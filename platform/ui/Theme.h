@@ -30,6 +30,7 @@ enum class FrameSlot {
     Tab,
     MuseumRow,
     NamePlate,
+    NextPage,  // the mark under a page that waits for a tap; drawn whole (no border)
     Count
 };
 
@@ -94,6 +95,7 @@ struct Theme {
         {"tab", {0.14f, 0.15f, 0.20f, 1}, {28, 28, 28, 28}, 2},
         {"museum_row", {0.93f, 0.89f, 0.80f, 1}, {28, 28, 28, 28}, 2},
         {"name_plate", {0.15f, 0.15f, 0.25f, 0.9f}, {24, 30, 24, 30}, 2},
+        {"next_page", {0.95f, 0.95f, 0.95f, 1}, {0, 0, 0, 0}, 2},
     }};
 
     // The theme every builder reads. Change it before the scenes are built.
