@@ -6,6 +6,7 @@
 #include "game/chart/ChartScene.h"
 #include "game/scenario/StoryScene.h"
 #include "game/scenes/ChangeScene.h"
+#include "game/scenes/Dialog.h"
 #include "game/scenes/GameManager.h"
 #include "game/scenes/Pictures.h"
 #include "game/scenes/SpineContent.h"
@@ -121,13 +122,19 @@ void BuildTitle(engine::Scene&) {
     ui::Button* button = AddButton(safe, "StartButton", kStartCaption, {320, 700},
                                    ui::Color(0.55f, 0.18f, 0.16f, 1));
     engine::Ref<ui::Text> statusRef(status);
-    button->onClick.AddListener([statusRef] {
-        if (statusRef) statusRef->text(kStartPendingText);
-    });
-    button->onClick.AddListener([] {
-        if (auto* manager = GameManager::Instance()) {
-            manager->CallScenario(CallScenario::Mode::StartLabel, GameManager::Storage().ProgressDataList.at(0).Label);
+    engine::Ref<engine::Transform> dialogParent(canvasObject->transform());
+    button->onClick.AddListener([statusRef, dialogParent] {
+        auto* manager = GameManager::Instance();
+        if (!manager) return;
+        if (GameManager::Storage().ProgressDataList.empty()) {
+            if (dialogParent) {
+                Dialog::ShowAsObservable(dialogParent.Get(), GameManager::LoadProblemMessage(), "OK")
+                    .Subscribe([](Dialog*) {});
+            }
+            return;
         }
+        if (statusRef) statusRef->text(kStartPendingText);
+        manager->CallScenario(CallScenario::Mode::StartLabel, GameManager::Storage().ProgressDataList.front().Label);
     });
 
     // The tutorial is the story's entry: started from the beginning, it plays on into the

@@ -37,11 +37,24 @@ void GameManager::Reset() {
 }
 
 void GameManager::LoadStorage() {
-    if (PlayerPrefs::GetInt(kInitialPlayKey, 1) == 1) {
-        SeedStorage();
-    } else {
-        ContinueLoadStorage();
+    loadProblem_.clear();
+    try {
+        if (PlayerPrefs::GetInt(kInitialPlayKey, 1) == 1) {
+            SeedStorage();
+        } else {
+            ContinueLoadStorage();
+        }
+    } catch (const std::exception& e) {
+        // A broken table shipped with the game: nothing can start, so say why rather than leave
+        // every button dead. The first-play flag stays set, so a repaired install seeds again.
+        loadProblem_ = e.what();
+        _storage = ::Storage{};
+        engine::Debug::LogError(std::string("[GameManager] the progress record cannot be built: ") + e.what());
     }
+}
+
+std::string GameManager::LoadProblemMessage() {
+    return "游戏数据损坏，无法开始：\n" + loadProblem_ + "\n请重新安装游戏。";
 }
 
 // The flag is cleared only once the whole record has been written, so a start-up that fails

@@ -41,6 +41,12 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // Empty while the record could be read or seeded; otherwise what was wrong (a master table
+    // that does not read), for a screen to tell the player instead of failing silently.
+    static const std::string& LoadProblem() { return loadProblem_; }
+    // What the player reads when the record cannot be built.
+    static std::string LoadProblemMessage();
+
 private:
     void LoadStorage();
     void SeedStorage();
@@ -52,6 +58,7 @@ private:
     engine::Routine EnterStory();
 
     ::Storage _storage;
+    static inline std::string loadProblem_;
     bool IsSceneLoaded = false;
     int _sceneLoadedListener = 0;
 };

@@ -166,11 +166,14 @@ TEST_F(GameManagerTest, BrokenTableEndsTheStartAndTheNextStartSeedsFromTheBeginn
         named = named || line.find("CSV/HintDataMaster row 3: 2 cells, 3 needed") != std::string::npos;
     }
     EXPECT_TRUE(named) << "the error names the table and the row";
+    EXPECT_NE(GameManager::LoadProblem().find("CSV/HintDataMaster row 3"), std::string::npos);
+    EXPECT_TRUE(GameManager::Storage().ProgressDataList.empty()) << "no half-seeded record to play on";
     EXPECT_FALSE(PlayerPrefs::HasKey("IsInitialPlay")) << "the first-play flag stays up";
     EXPECT_TRUE(PlayerPrefs::HasKey("StorageData")) << "the first of the two writes happened";
 
     engine::Resources::SetAssetRoot(SourceDir() / "assets");
     ASSERT_NE(Play(), nullptr);
+    EXPECT_TRUE(GameManager::LoadProblem().empty());
     EXPECT_EQ(GameManager::Storage(), FreshRecord());
     EXPECT_EQ(PlayerPrefs::GetString("StorageData"), FreshRecord().ToJson());
 }
