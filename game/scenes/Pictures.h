@@ -16,6 +16,7 @@ inline constexpr const char* kBannerPicture = "Banner/chapter_";
 inline constexpr const char* kPlatePicture = "Banner/plate";
 inline constexpr const char* kCorrectPicture = "Banner/correct";
 inline constexpr const char* kDeadEndPicture = "Banner/deadend";
+inline constexpr const char* kDeadEndScreenPicture = "Banner/deadend_screen";
 inline constexpr const char* kTitlePicture = "Title/keyart";
 inline constexpr const char* kLogoPicture = "Title/logo";
 inline constexpr const char* kFaderMaskPicture = "Fader/mask";

@@ -131,7 +131,13 @@ void BuildDeadEnd(engine::Scene&) {
     auto* canvas = AddCanvas("Canvas", 0);
     auto* background = engine::GameObject::Create("Background", canvas);
     ui::RectTransform::GetOrAdd(background)->SetStretch();
-    background->AddComponent<ui::Image>()->color(ui::Color(0.06f, 0.05f, 0.07f, 1));
+    auto* backdrop = background->AddComponent<ui::Image>();
+    if (auto picture = FindPicture(kDeadEndScreenPicture)) {
+        backdrop->sprite(std::move(picture));
+        backdrop->color(ui::Color::white());
+    } else {
+        backdrop->color(ui::Color(0.06f, 0.05f, 0.07f, 1));
+    }
     auto* safe = ui::SafeAreaFitter::Create(canvas);
 
     ui::Text* heading = AddText(safe, "ChapterLabel", kDeadEndHeading, 56, kInk, {0, 0}, {0, 0});

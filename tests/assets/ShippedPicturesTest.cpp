@@ -138,6 +138,7 @@ TEST_F(ShippedPicturesTest, EveryChapterRowHasItsBannerAndEveryDocumentItsPaper)
 TEST_F(ShippedPicturesTest, TheScreensOwnPicturesDecodeAtTheirSize) {
     const std::pair<const char*, Size> pictures[] = {
         {game::kTitlePicture, kScreen},
+        {game::kDeadEndScreenPicture, kScreen},
         {game::kLogoPicture, kScreen},
         {game::kPlatePicture, kPlate},
         {game::kCorrectPicture, kBanner},
