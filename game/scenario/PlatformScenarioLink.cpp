@@ -15,6 +15,12 @@ void PlatformScenarioLink::LoadDownload(std::function<void()> onFailed) {
     _enginStarter->LoadDownload(std::move(onFailed));
 }
 
+bool PlatformScenarioLink::CanDownload() const {
+    return !_enginStarter->ServerUrl.empty() && !_enginStarter->DownloadedPackDir().empty();
+}
+
+std::string PlatformScenarioLink::LoadProblem() const { return _enginStarter->LastProblem(); }
+
 bool PlatformScenarioLink::IsInputTrigCustom() const {
     return engine->UiManager().IsInputTrigCustom();
 }

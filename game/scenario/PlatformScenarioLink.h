@@ -25,6 +25,8 @@ public:
     bool IsLoading() const override;
     void LoadCachedManifest(std::function<void()> onFailed) override;
     void LoadDownload(std::function<void()> onFailed) override;
+    bool CanDownload() const override;
+    std::string LoadProblem() const override;
     bool IsInputTrigCustom() const override;
     void IsInputTrigCustom(bool value) override;
     bool IsLoadingViewActive() const override;

@@ -16,6 +16,11 @@ public:
     // Both loads finish on a later frame; `onFailed` runs when the load could not be done.
     virtual void LoadCachedManifest(std::function<void()> onFailed) = 0;
     virtual void LoadDownload(std::function<void()> onFailed) = 0;
+    // False when a download load cannot succeed at all (no server to download from), so a retry
+    // would only fail again.
+    virtual bool CanDownload() const { return true; }
+    // Why the last load failed, for the player; empty when nothing failed.
+    virtual std::string LoadProblem() const { return {}; }
 
     // Raised by the game, cleared by the engine at the end of every frame and used up by the
     // script step that waits for custom input.

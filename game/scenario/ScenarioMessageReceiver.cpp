@@ -20,6 +20,7 @@
 #include "game/scenes/SceneTransition.h"
 #include "game/state/DataManager.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/TextFormat.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 
@@ -89,11 +90,24 @@ void ScenarioMessageReceiver::Awake() {
     // The loads end on a later frame, possibly after the story scene has gone.
     engine::Ref<ScenarioMessageReceiver> self(this);
     engine->LoadCachedManifest([self] {
-        if (self)
-            self->engine->LoadDownload([self] {
-                if (self) self->OnLoadFailed();
-            });
+        if (!self) return;
+        if (!self->engine->CanDownload()) return self->OnPackUnreadable();
+        self->engine->LoadDownload([self] {
+            if (self) self->OnLoadFailed();
+        });
     });
+}
+
+void ScenarioMessageReceiver::OnPackUnreadable() {
+    engine::GameObject* canvas = engine::GameObject::Find(kDialogCanvasName);
+    if (!canvas)
+        throw engine::NullReferenceError(std::string(kLog) + " the scene has no " +
+                                         kDialogCanvasName);
+    const std::string message =
+        engine::TextFormat::Format(kPackDamagedMessage, {engine->LoadProblem()});
+    Dialog::ShowAsObservable(canvas->transform(), message, std::string(kBackToTitleCaption))
+        .SelectMany([](Dialog* dialog) { return dialog->OnClickYesAsObservable(); })
+        .Subscribe([](rx::Unit) { SceneTransition::LoadScene(kTitleScene); });
 }
 
 void ScenarioMessageReceiver::OnEnable() {

@@ -25,6 +25,10 @@ public:
     static constexpr const char* kNotFound = "is not found";
     static constexpr const char* kLoadFailedMessage = "文件下载失败\n请检查网络连接\n并再试一次。";
     static constexpr const char* kRetryCaption = "重试";
+    // The shipped story itself does not read and there is nowhere to download it from: say what
+    // is wrong and lead back, instead of offering a retry that cannot work.
+    static constexpr const char* kPackDamagedMessage = "故事数据已损坏，无法读取：\n{0}\n请重新安装游戏。";
+    static constexpr const char* kBackToTitleCaption = "返回标题";
     static constexpr const char* kDialogCanvasName = "DialogCanvas";
     static constexpr const char* kTutorialChapterName = "教学说明";
     static constexpr std::int32_t kTutorialChapter = -1;
@@ -44,6 +48,7 @@ public:
     void OnWait(scenario::SendMessageCommand& command) override;
     void OnEndScenario();
     void OnLoadFailed();
+    void OnPackUnreadable();
     void OnEndEditInputFiled(const std::string& paramName, const std::string& text);
 
     std::int32_t endedChapterNumber() const { return _endedChapterNumber; }

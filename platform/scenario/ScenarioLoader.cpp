@@ -102,6 +102,7 @@ void ScenarioLoader::Begin() {
 
 void ScenarioLoader::Finish(bool ok) {
     busy_ = false;
+    if (ok) lastProblem_.clear();
     download_.reset();
     if (!ok && Engine) Engine->CancelLoading();
     if (Loading) Loading->Hide();
@@ -110,6 +111,7 @@ void ScenarioLoader::Finish(bool ok) {
 void ScenarioLoader::Fail(const std::string& why, const std::function<void()>& onFailedRef) {
     std::function<void()> onFailed = onFailedRef;  // it may live in the download that ends here
     engine::Debug::LogError(kLog + why);
+    lastProblem_ = why;
     if (download_ && !download_->staging.empty()) {
         std::error_code ec;
         fs::remove_all(download_->staging, ec);

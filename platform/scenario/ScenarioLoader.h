@@ -43,6 +43,8 @@ public:
     // Blocks until the transfers asked for so far have completed and been posted to the main
     // thread (they run at the next frame); for tests and tools that step frames themselves.
     void WaitForTransfers();
+    // Why the last load failed (empty after one that worked).
+    const std::string& LastProblem() const { return lastProblem_; }
 
     std::filesystem::path ShippedPackDir() const;
     std::filesystem::path DownloadedPackDir() const;
@@ -65,6 +67,7 @@ private:
     std::shared_ptr<int> alive_;
     std::unique_ptr<net::HttpClient> http_;
     std::unique_ptr<Download> download_;
+    std::string lastProblem_;
     bool busy_ = false;
 };
 

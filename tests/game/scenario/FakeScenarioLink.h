@@ -14,6 +14,8 @@ public:
     std::vector<std::string> loads;  // "cached" / "download", in order
     std::function<void()> pendingFailure;
     bool loading = true;
+    bool canDownload = true;
+    std::string problem;
     bool trigger = false;
     bool loadingView = false;
     bool titleOpen = false;
@@ -40,6 +42,8 @@ public:
         loads.push_back("download");
         pendingFailure = std::move(onFailed);
     }
+    bool CanDownload() const override { return canDownload; }
+    std::string LoadProblem() const override { return problem; }
     bool IsInputTrigCustom() const override { return trigger; }
     void IsInputTrigCustom(bool value) override { trigger = value; }
     bool IsLoadingViewActive() const override { return loadingView; }

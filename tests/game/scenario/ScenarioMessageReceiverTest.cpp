@@ -415,6 +415,22 @@ TEST_F(ScenarioMessageReceiverTest, FailedLoadsEndInARetryDialogThatDownloadsOnc
     }
 }
 
+TEST_F(ScenarioMessageReceiverTest, ADamagedPackWithNowhereToDownloadFromIsNamedNotRetried) {
+    link->canDownload = false;
+    link->problem = "cached load failed: chapter03.txt does not match its SHA-256 in the manifest";
+    link->FailLoad();
+    EXPECT_EQ(link->loads, std::vector<std::string>{"cached"}) << "no download that cannot work";
+    runtime->RunFrames(5);
+    auto dialogs = engine::FindObjectsOfType<Dialog>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    const std::string shown = dialogs[0]->_txtTitle->text();
+    EXPECT_NE(shown.find("故事数据已损坏"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("chapter03.txt does not match"), std::string::npos) << shown;
+    EXPECT_EQ(dialogs[0]->_btnYes->TxtTitle()->text(), ScenarioMessageReceiver::kBackToTitleCaption);
+    dialogs[0]->_btnYes->onClick.Invoke();
+    EXPECT_EQ(link->loads, std::vector<std::string>{"cached"});
+}
+
 TEST_F(ScenarioMessageReceiverTest, InputTriggerIsRaisedOnlyWhileTheLoadingViewIsHidden) {
     link->loadingView = true;
     link->trigger = false;
