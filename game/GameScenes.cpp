@@ -1,5 +1,7 @@
 #include "game/GameScenes.h"
 
+#include <optional>
+
 #include "ads/AdManager.h"
 #include "analytics/FirebaseManager.h"
 #include "game/chart/ChartContent.h"
@@ -54,13 +56,17 @@ ui::Text* AddText(engine::GameObject* parent, const char* name, const std::strin
     return label;
 }
 
-// A button of the title: a coloured plate with a caption, centred at `center`.
+// A button of the title: a coloured plate with a caption, centred at `center`; in the skin's
+// frame when one is given and drawn.
 ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* caption, engine::Vector2 center,
-                      ui::Color plate) {
+                      ui::Color plate, std::optional<ui::FrameSlot> frame = std::nullopt) {
     auto* go = engine::GameObject::Create(name, parent);
     ui::RectTransform::PlaceCentered(go, center, {360, 96});
-    go->AddComponent<ui::Image>()->color(plate);
+    auto* image = go->AddComponent<ui::Image>();
+    image->color(plate);
     auto* button = go->AddComponent<ui::Button>();
+    button->targetGraphic = image;
+    if (frame && ui::Theme::PictureOf(*frame)) ui::Theme::ApplyFrame(*image, *frame);
     AddText(go, "Caption", caption, 40, {180, 48}, {360, 96}, ui::Color::white());
     return button;
 }
@@ -120,7 +126,7 @@ void BuildTitle(engine::Scene&) {
         AddText(safe, "Status", "", 28, {320, 1000}, {600, 60}, ui::Color(0.93f, 0.89f, 0.80f, 1));
 
     ui::Button* button = AddButton(safe, "StartButton", kStartCaption, {320, 700},
-                                   ui::Color(0.55f, 0.18f, 0.16f, 1));
+                                   ui::Color(0.55f, 0.18f, 0.16f, 1), ui::FrameSlot::Button);
     engine::Ref<ui::Text> statusRef(status);
     engine::Ref<engine::Transform> dialogParent(canvasObject->transform());
     button->onClick.AddListener([statusRef, dialogParent] {
@@ -140,7 +146,7 @@ void BuildTitle(engine::Scene&) {
     // The tutorial is the story's entry: started from the beginning, it plays on into the
     // prologue.
     ui::Button* tutorial = AddButton(safe, "TutorialButton", kTutorialCaption, {320, 590},
-                                     ui::Color(0.22f, 0.24f, 0.32f, 1));
+                                     ui::Color(0.22f, 0.24f, 0.32f, 1), ui::FrameSlot::NamePlate);
     tutorial->onClick.AddListener([] {
         if (auto* manager = GameManager::Instance())
             manager->CallScenario(CallScenario::Mode::StartGame, "");
@@ -148,7 +154,7 @@ void BuildTitle(engine::Scene&) {
 
     // The chart is added over the title, as the way back from a chapter does.
     ui::Button* chart = AddButton(safe, "ChartButton", kChartCaption, {320, 810},
-                                  ui::Color(0.22f, 0.24f, 0.32f, 1));
+                                  ui::Color(0.22f, 0.24f, 0.32f, 1), ui::FrameSlot::NamePlate);
     auto* opener = chart->gameObject()->AddComponent<ChangeScene>();
     opener->SceneName = ChartScene::kSceneName;
     opener->IsAddtable = true;
@@ -159,7 +165,7 @@ void BuildTitle(engine::Scene&) {
 
     // The museum of documents, likewise over the title.
     ui::Button* museum = AddButton(safe, "MuseumButton", kMuseumCaption, {320, 920},
-                                   ui::Color(0.22f, 0.24f, 0.32f, 1));
+                                   ui::Color(0.22f, 0.24f, 0.32f, 1), ui::FrameSlot::NamePlate);
     museum->onClick.AddListener([] { engine::SceneManager::LoadScene(kMuseumScene, engine::LoadSceneMode::Additive); });
 
     if (developerPanel) AddDeveloperPanel();

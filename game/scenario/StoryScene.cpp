@@ -32,6 +32,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void AddTitleButton(engine::GameObject* dialogCanvas) {
     auto* go = engine::GameObject::Create("TitleButton", ui::SafeAreaFitter::Create(canvasObject));
     ui::anchors::Pin(go, ui::anchors::kTopRight, {-20, 100}, {90, 54});
     auto* image = go->AddComponent<ui::Image>();
-    image->color(ui::Color(0.15f, 0.15f, 0.25f, 0.9f));
+    ui::Theme::ApplyFrame(*image, ui::FrameSlot::NamePlate);
     auto* button = go->AddComponent<ui::Button>();
     button->targetGraphic = image;
 

@@ -69,6 +69,8 @@ ui::Button* MakeButton(const std::string& name, GameObject* parent, float x, flo
     image->color(color);
     auto* button = go->AddComponent<ui::Button>();
     button->targetGraphic = image;
+    if (ui::Theme::PictureOf(ui::FrameSlot::Button))
+        ui::Theme::ApplyFrame(*image, ui::FrameSlot::Button);
     MakeLabel(go, caption, 28);
     return button;
 }
@@ -258,7 +260,11 @@ StoryWidgets StoryWidgets::Build(const scenario::ScenarioUi& views, GameObject* 
     ui::anchors::Pin(popup, ui::anchors::kCenter, {0, 0}, {popupWidth, 260});
     popup->transform()->localScale = {0, 0, 0};
     popup->AddComponent<ui::CanvasGroup>()->alpha(0);
-    popup->AddComponent<ui::Image>()->color(kPanel);
+    auto* popupImage = popup->AddComponent<ui::Image>();
+    popupImage->color(kPanel);
+    // The message window's dark frame, which its white text reads on.
+    if (ui::Theme::PictureOf(ui::FrameSlot::MessageWindow))
+        ui::Theme::ApplyFrame(*popupImage, ui::FrameSlot::MessageWindow);
     MakeLabel(MakeRect("Message", popup, 20, 30, popupWidth - 40, 110), kPopupMessage, 32);
     auto* yes = MakeButton("Yes", popup, popupWidth / 2 - 170, 170, 140, 64, kYesCaption, kButton);
     auto* no = MakeButton("No", popup, popupWidth / 2 + 30, 170, 140, 64, kNoCaption, kButton);
