@@ -4,7 +4,7 @@ BUILD_DIR := $(if $(filter release,$(PRESET)),build,build/$(PRESET))
 WERROR ?= 0
 CTEST_ARGS ?=
 
-.PHONY: play test bench build configure bootstrap clean assets
+.PHONY: play test bench build configure bootstrap clean assets screenshots
 
 bootstrap:
 	@scripts/bootstrap
@@ -31,6 +31,10 @@ assets: configure
 	@scripts/bootstrap --assets
 	@cmake --build $(BUILD_DIR) --target velmira
 	@scripts/build-assets
+
+# The README's pictures of the main screens, from the headless driver, into docs/screenshots/.
+screenshots: build
+	@scripts/screenshots $(BUILD_DIR)/bin/velmira
 
 clean:
 	rm -rf build
