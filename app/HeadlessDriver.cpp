@@ -117,6 +117,7 @@ int HeadlessDriver::Execute(const std::string& line, std::string& message) {
     logMark_ = currentMark_;
     currentMark_ = engine::Debug::LineCount();
     const std::string& cmd = w[0];
+    if (int result = kOk; ScreenCommand(w, line, message, result)) return result;
     auto wantArgs = [&](std::size_t min, std::size_t max) {
         if (w.size() - 1 < min || w.size() - 1 > max) {
             message = "\"" + cmd + "\" takes " + (min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max)) +
@@ -164,7 +165,8 @@ int HeadlessDriver::Execute(const std::string& line, std::string& message) {
             }
             if (i < maxFrames) runtime_.Step();
         }
-        message = "no visible text contains \"" + w[1] + "\" within " + (w.size() == 3 ? w[2] : "10") + " s";
+        message = "no readable text contains \"" + w[1] + "\" within " +
+                  (w.size() == 3 ? w[2] : "10") + " s" + WhyNotReadable(w[1]);
         return kFailed;
     }
     if (cmd == "read-until") {
@@ -222,7 +224,8 @@ int HeadlessDriver::Execute(const std::string& line, std::string& message) {
         std::string text = Join(w, 1);
         bool found = AnyTextContains(text);
         if (found == (cmd == "expect")) return kOk;
-        message = found ? "a visible text contains \"" + text + "\"" : "no visible text contains \"" + text + "\"";
+        message = found ? "a readable text contains \"" + text + "\""
+                        : "no readable text contains \"" + text + "\"" + WhyNotReadable(text);
         return kFailed;
     }
     if (cmd == "expect-scene") {
@@ -282,11 +285,6 @@ int HeadlessDriver::Execute(const std::string& line, std::string& message) {
         message = w[2] + " is not set";
         return kOk;
     }
-    if (cmd == "dump") {
-        if (!wantArgs(0, 0)) return kMalformed;
-        out_ << Dump();
-        return kOk;
-    }
     if (cmd == "screenshot") {
         if (!wantArgs(1, 1)) return kMalformed;
         if (!screenshot_) {
@@ -344,30 +342,6 @@ void HeadlessDriver::RunUntilInputHandled() {
         runtime_.Step();
         if (ui::Input::queuedCount() == 0) return;
     }
-}
-
-bool HeadlessDriver::AnyTextContains(const std::string& fragment) const {
-    return ui::WidgetQuery::FindTextContaining(fragment).has_value();
-}
-
-std::string HeadlessDriver::Dump() const {
-    std::ostringstream s;
-    s << "scenes:";
-    for (auto* scene : engine::SceneManager::GetLoadedScenes()) s << " " << scene->name();
-    s << "\n";
-    for (const auto& t : ui::WidgetQuery::VisibleTexts()) {
-        std::string oneLine = t.text;
-        for (auto& c : oneLine) {
-            if (c == '\n') c = ' ';
-        }
-        s << "  text    @" << t.path << "  \"" << oneLine << "\"\n";
-    }
-    for (const auto& c : ui::WidgetQuery::VisibleControls()) {
-        s << (c.kind == ui::ControlKind::Button ? "  button  @" : "  toggle  @") << c.path << "  \"" << c.caption << "\""
-          << (c.kind == ui::ControlKind::Toggle ? (c.isOn ? " (on)" : " (off)") : "")
-          << (c.reachable ? "" : " (covered)") << "\n";
-    }
-    return s.str();
 }
 
 }  // namespace app

@@ -90,6 +90,12 @@ int RunHeadless(const CommandLine& cl, const std::filesystem::path& dataDir, std
     }
     if (!StartGame(cl, dataDir, runtime)) return 2;
     HeadlessDriver driver(runtime, screenshot, std::cout);
+    if (renderer) {
+        driver.resize([&renderer](int width, int height, std::string&) {
+            renderer->ResizeOffscreen(width, height);
+            return true;
+        });
+    }
     int code = driver.Run(script, interactive);
     if (renderer) renderer->Detach();
     return code;

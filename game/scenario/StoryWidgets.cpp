@@ -269,7 +269,9 @@ StoryWidgets StoryWidgets::Build(const scenario::ScenarioUi& views, GameObject* 
     auto* yes = MakeButton("Yes", popup, popupWidth / 2 - 170, 170, 140, 64, kYesCaption, kButton);
     auto* no = MakeButton("No", popup, popupWidth / 2 + 30, 170, 140, 64, kNoCaption, kButton);
     // While open the popup takes all input; Back answers "否".
-    filter->AddComponent<ui::Modal>()->backButton = no;
+    auto* modal = filter->AddComponent<ui::Modal>();
+    modal->backButton = no;
+    modal->parts.emplace_back(popup);
     auto* animator = popupRoot->AddComponent<ui::Animator>();
     animator->runtimeAnimatorController(PopupController());
 

@@ -8,6 +8,7 @@
 #include "platform/render/Raster.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace render {
 
@@ -70,6 +71,20 @@ void Renderer::Attach(engine::Runtime& runtime) {
     });
     current = this;
     SyncScreenSize();
+    // Layout checks measure texts with the font they are drawn in, in design units.
+    ui::TextMetrics::Install([this](const ui::Text& t, float boxWidth, float boxHeight) {
+        TextRenderer::Request r;
+        r.text = t.text();
+        r.pixelSize = t.fontSize();
+        r.style = t.fontStyle();
+        r.horizontalOverflow = t.horizontalOverflow();
+        r.lineSpacing = t.lineSpacing();
+        r.boxWidth = static_cast<int>(std::lround(boxWidth));
+        r.boxHeight = static_cast<int>(std::lround(boxHeight));
+        TextRenderer::Extent e = painter_.text().Measure(r);
+        return ui::TextExtent{static_cast<float>(e.width), static_cast<float>(e.height), e.lines,
+                              e.fits};
+    });
 }
 
 void Renderer::Detach() {
@@ -80,7 +95,10 @@ void Renderer::Detach() {
     }
     runtime_ = nullptr;
     renderHook_ = presentHook_ = 0;
-    if (current == this) current = nullptr;
+    if (current == this) {
+        current = nullptr;
+        ui::TextMetrics::Install(nullptr);
+    }
 }
 
 void Renderer::SyncScreenSize() {

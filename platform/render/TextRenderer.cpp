@@ -138,6 +138,23 @@ TextRenderer::Block TextRenderer::Get(const Request& r) {
     return b;
 }
 
+TextRenderer::Extent TextRenderer::Measure(const Request& r) {
+    Extent e;
+    if (r.text.empty() || r.pixelSize < 1) return e;
+    TTF_Font* font = Font(r.pixelSize, r.style);
+    FontEntry& entry = *fonts_.at({r.pixelSize, StyleFlags(r.style)});
+    const int lineHeight =
+        std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * r.lineSpacing)));
+    const bool wrap = r.horizontalOverflow == ui::HorizontalWrapMode::Wrap;
+    auto lines = TextLayout::BreakLines(r.text, wrap ? std::max(1, r.boxWidth) : 0,
+                                        [&entry](char32_t c) { return entry.Advance(c); });
+    for (const auto& l : lines) e.width = std::max(e.width, l.width);
+    e.lines = static_cast<int>(lines.size());
+    e.height = e.lines == 0 ? 0 : lineHeight * (e.lines - 1) + TTF_FontHeight(font);
+    e.fits = e.width <= r.boxWidth + 1 && e.height <= r.boxHeight + 1;
+    return e;
+}
+
 TextRenderer::Entry TextRenderer::Render(const KeyView& key, TTF_Font* ttf, int lineHeight) {
     FontEntry& font = *fonts_.at({key.pixelSize, key.style});
     std::vector<TextLayout::Line> lines = TextLayout::BreakLines(

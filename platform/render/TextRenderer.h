@@ -61,6 +61,13 @@ public:
 
     // The block for a text, rendered on first use; no mask for empty texts.
     Block Get(const Request& request);
+    // How the text breaks at the box's width, without rendering it: the widest line, the height
+    // of all lines it needs and whether they all fit the box.
+    struct Extent {
+        int width = 0, height = 0, lines = 0;
+        bool fits = true;
+    };
+    Extent Measure(const Request& request);
     // Ends a frame: blocks over budget are released, oldest first; blocks unused for a long while
     // too.
     void EndFrame();

@@ -552,7 +552,7 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     out.message->NameText = MakeLabel("Name", namePlate, "", 28);
     GameObject* body = MakeRect("Body", windowObject, 24, 20, 552, 230);
     out.message->BodyText = MakeLabel("Text", body, "", 30, ui::TextAnchor::UpperLeft);
-    GameObject* next = MakeRect("Next", windowObject, 560, 250, 30, 30);
+    GameObject* next = MakeRect("Next", windowObject, 560, 250, 32, 38);
     MakeLabel("Text", next, MessageWindow::kNextMark, 24);
     out.message->NextMark = next;
     windowObject->SetActive(false);

@@ -35,10 +35,15 @@ struct Span {
     int first = -1, last = -1;
 };
 
-Span SpanOf(const std::vector<DrawItem>& items, const engine::GameObject* root) {
+bool InLayer(const engine::GameObject* go, const engine::Component* layer) {
+    if (auto* modal = dynamic_cast<const Modal*>(layer)) return modal->Holds(*go);
+    return Within(go, layer->gameObject());
+}
+
+Span SpanOf(const std::vector<DrawItem>& items, const engine::Component* layer) {
     Span s;
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-        if (!Within(items[static_cast<std::size_t>(i)].graphic->gameObject(), root)) continue;
+        if (!InLayer(items[static_cast<std::size_t>(i)].graphic->gameObject(), layer)) continue;
         if (s.first < 0) s.first = i;
         s.last = i;
     }
@@ -51,7 +56,7 @@ T* TopOf(const std::vector<DrawItem>& items, Span* span = nullptr) {
     Span best;
     for (T* c : Registry<T>()) {
         if (!Live(c)) continue;
-        Span s = SpanOf(items, c->gameObject());
+        Span s = SpanOf(items, c);
         if (s.last < 0) continue;
         if (!top || s.last > best.last) {
             top = c;
@@ -75,6 +80,14 @@ std::vector<DrawItem> AllItems() {
 }  // namespace
 
 Modal::Modal() { Registry<Modal>().push_back(this); }
+
+bool Modal::Holds(const engine::GameObject& go) const {
+    if (Within(&go, gameObject())) return true;
+    for (const auto& part : parts) {
+        if (part && Within(&go, part.Get())) return true;
+    }
+    return false;
+}
 Modal::~Modal() { std::erase(Registry<Modal>(), this); }
 
 Modal* Modal::Top() {
@@ -84,7 +97,7 @@ Modal* Modal::Top() {
 
 bool Modal::Reaches(const engine::GameObject& go) {
     Modal* top = Top();
-    return !top || Within(&go, top->gameObject());
+    return !top || top->Holds(go);
 }
 
 bool Modal::Admits(const Graphic* hit) {
@@ -110,6 +123,18 @@ bool Modal::Back() {
         }
     });
     return true;
+}
+
+Modal* Modal::Around(const engine::GameObject& go) {
+    for (const engine::GameObject* o = &go; o; o = o->ParentObject()) {
+        for (Modal* m : o->GetComponents<Modal>()) {
+            if (Live(m)) return m;
+        }
+    }
+    for (Modal* m : Registry<Modal>()) {
+        if (Live(m) && m->Holds(go)) return m;
+    }
+    return nullptr;
 }
 
 BackAction::BackAction() { Registry<BackAction>().push_back(this); }

@@ -12,6 +12,7 @@
 // Escape.
 
 #include <functional>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -29,6 +30,11 @@ public:
 
     std::function<void()> onBack;    // what Back does here
     engine::Ref<Button> backButton;  // else Back clicks this
+    // Objects elsewhere that belong to the layer while it is open (a popup beside its dim).
+    std::vector<engine::Ref<engine::GameObject>> parts;
+
+    // `go` is in the layer: below its object or one of its parts.
+    bool Holds(const engine::GameObject& go) const;
 
     // The topmost active modal, or nullptr.
     static Modal* Top();
@@ -38,6 +44,8 @@ public:
     static bool Admits(const Graphic* hit);
     // Runs the top modal's Back; false when none is open.
     static bool Back();
+    // The nearest active modal at or above `go`, or nullptr.
+    static Modal* Around(const engine::GameObject& go);
 };
 
 // A screen's way back, done by Back when no modal is open.

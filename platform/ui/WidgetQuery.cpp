@@ -1,15 +1,21 @@
 #include "platform/ui/WidgetQuery.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/Material.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/Toggle.h"
 
 namespace ui {
@@ -53,7 +59,150 @@ std::optional<VisibleControl> Best(const std::vector<VisibleControl>& matches) {
     return std::nullopt;
 }
 
+bool Within(const GameObject* go, const GameObject* root) {
+    for (; go; go = go->ParentObject()) {
+        if (go == root) return true;
+    }
+    return false;
+}
+
+// Rounding of scaled placements is not a fault.
+constexpr float kSlack = 1.0f;
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.xMin() >= outer.xMin() - kSlack && inner.yMin() >= outer.yMin() - kSlack &&
+           inner.xMax() <= outer.xMax() + kSlack && inner.yMax() <= outer.yMax() + kSlack;
+}
+
+bool Meets(const Rect& a, const Rect& b) {
+    Rect i = Rect::Intersect(a, b);
+    return i.width > kSlack && i.height > kSlack;
+}
+
+Rect InkOf(const Text& text) {
+    auto p = RectTransform::PlacementOf(*text.gameObject());
+    Rect local = TextMetrics::InkRect(text, p.local);
+    engine::Vector2 a = p.ToWorld({local.xMin(), local.yMin()}),
+                    b = p.ToWorld({local.xMax(), local.yMax()});
+    return Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                        std::max(a.y, b.y));
+}
+
+// What is drawn over `area` after item `from`, leaving out `self`'s own subtree.
+void CoverOf(const std::vector<DrawItem>& items, std::size_t from, const GameObject* self,
+             const Rect& area, ScreenObject& out) {
+    const Modal* own = Modal::Around(*self);
+    bool allModal = true;
+    for (std::size_t j = from + 1; j < items.size(); ++j) {
+        const DrawItem& over = items[j];
+        const GameObject* go = over.graphic->gameObject();
+        // A cut-out cover (the fader's iris) hides only as much as it has closed ("_Range" 1 is
+        // open).
+        const float alpha =
+            over.material && over.material->HasProperty("_Range")
+                ? over.alpha * (1 - std::clamp(over.material->GetFloat("_Range"), 0.0f, 1.0f))
+                : over.alpha;
+        if (Within(go, self) || alpha <= 0.02f) continue;
+        if (!Meets(Rect::Intersect(over.rect, over.clip), area)) continue;
+        out.coveredBy = over.graphic->transform()->Path();
+        out.coverAlpha = std::max(out.coverAlpha, alpha);
+        const Modal* m = Modal::Around(*go);
+        allModal = allModal && m && m != own && !m->Holds(*self);
+    }
+    out.coveredByModal = out.covered() && allModal;
+}
+
 }  // namespace
+
+std::vector<ScreenObject> WidgetQuery::Survey() {
+    std::vector<ScreenObject> out;
+    const std::vector<DrawItem> items = VisibleItems();
+    const Rect design = Canvas::DesignRect();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        if (!item.text || item.text->text().empty()) continue;
+        ScreenObject o;
+        o.path = item.text->transform()->Path();
+        o.text = item.text->text();
+        o.rect = item.rect;
+        o.ink = InkOf(*item.text);
+        o.offscreen = !Inside(o.ink, design);
+        o.clipped = !Inside(o.ink, item.clip);
+        auto p = RectTransform::PlacementOf(*item.text->gameObject());
+        o.overflows = !TextMetrics::Of(*item.text, p.local.width, p.local.height).fits;
+        CoverOf(items, i, item.text->gameObject(), Rect::Intersect(o.ink, item.clip), o);
+        o.underModal = !Modal::Reaches(*item.text->gameObject());
+        o.widget = engine::Ref<engine::Component>(const_cast<Text*>(item.text));
+        out.push_back(std::move(o));
+    }
+    // Controls: what is drawn after their last graphic is over them.
+    std::map<const engine::Component*, std::size_t> lastDrawn;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (Selectable* c = ControlAbove(items[i].graphic->gameObject())) lastDrawn[c] = i;
+    }
+    for (const VisibleControl& c : VisibleControls()) {
+        ScreenObject o;
+        o.kind =
+            c.kind == ControlKind::Toggle ? ScreenObject::Kind::Toggle : ScreenObject::Kind::Button;
+        o.path = c.path;
+        o.text = c.caption;
+        o.rect = o.ink = c.rect;
+        o.offscreen = !Inside(c.rect, design);
+        o.reachable = c.reachable;
+        o.widget = c.widget;
+        const GameObject* go = c.widget->gameObject();
+        o.underModal = !Modal::Reaches(*go);
+        if (auto it = lastDrawn.find(c.widget.Get()); it != lastDrawn.end()) {
+            o.clipped = !Inside(c.rect, items[it->second].clip);
+            CoverOf(items, it->second, go, Rect::Intersect(c.rect, items[it->second].clip), o);
+        }
+        out.push_back(std::move(o));
+    }
+    return out;
+}
+
+std::vector<std::string> WidgetQuery::LayoutProblems() {
+    std::vector<std::string> problems;
+    const std::vector<ScreenObject> all = Survey();
+    auto name = [](const ScreenObject& o) {
+        std::string one = o.text;
+        for (auto& ch : one) {
+            if (ch == '\n') ch = ' ';
+        }
+        return "@" + o.path + " \"" + one + "\"";
+    };
+    auto box = [](const Rect& r) {
+        auto n = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+        return "[" + n(r.x) + "," + n(r.y) + " " + n(r.width) + "x" + n(r.height) + "]";
+    };
+    std::vector<const ScreenObject*> controls;
+    for (const ScreenObject& o : all) {
+        if (o.offscreen) problems.push_back(name(o) + " is outside the design area " + box(o.ink));
+        if (o.covered() && !o.coveredByModal)
+            problems.push_back(name(o) + " is covered by @" + o.coveredBy);
+        if (o.overflows) problems.push_back(name(o) + " does not fit its box " + box(o.rect));
+        if (o.kind != ScreenObject::Kind::Text && !o.underModal) controls.push_back(&o);
+    }
+    for (std::size_t a = 0; a < controls.size(); ++a) {
+        for (std::size_t b = a + 1; b < controls.size(); ++b) {
+            const GameObject* ga = controls[a]->widget->gameObject();
+            const GameObject* gb = controls[b]->widget->gameObject();
+            if (Within(ga, gb) || Within(gb, ga)) continue;
+            if (Meets(controls[a]->rect, controls[b]->rect))
+                problems.push_back(name(*controls[a]) + " overlaps " + name(*controls[b]));
+        }
+    }
+    return problems;
+}
+
+std::optional<ScreenObject> WidgetQuery::FindReadableTextContaining(const std::string& fragment) {
+    for (auto& o : Survey()) {
+        if (o.kind == ScreenObject::Kind::Text && o.readable() &&
+            o.text.find(fragment) != std::string::npos)
+            return o;
+    }
+    return std::nullopt;
+}
 
 std::vector<VisibleText> WidgetQuery::VisibleTexts() {
     std::vector<VisibleText> out;

@@ -47,8 +47,43 @@ struct VisibleControl {
     engine::Ref<engine::Component> widget;
 };
 
+// One text or control as a player meets it, with what may keep it from being read or pressed.
+struct ScreenObject {
+    enum class Kind { Text, Button, Toggle } kind = Kind::Text;
+    std::string path;
+    std::string text;        // a text's string, a control's caption
+    Rect rect;               // design coordinates
+    Rect ink;                // texts: where its lines land (the font's measure), else the rect
+    bool offscreen = false;  // not wholly inside the design area
+    bool clipped = false;    // cut by its canvas, a scroll view or a mask
+    bool overflows = false;  // texts: its lines do not all fit its box
+    // The top-most graphic drawn over it (empty: none), the strongest alpha drawn over it, and
+    // whether everything drawn over it belongs to a modal layer above it (a dialog's dim).
+    std::string coveredBy;
+    float coverAlpha = 0;
+    bool coveredByModal = false;
+    bool underModal = false;  // a modal layer above keeps input from it
+    bool reachable = true;    // controls: a press at the centre would reach it
+    engine::Ref<engine::Component> widget;
+
+    bool covered() const { return !coveredBy.empty(); }
+    // A player can read it: inside the design area and nothing drawn over it hides it. A dialog's
+    // dim (up to 70 % black) leaves what is below readable; a panel or a page over it does not.
+    static constexpr float kHidingAlpha = 0.7f;
+    bool readable() const { return !offscreen && coverAlpha < kHidingAlpha; }
+};
+
 class WidgetQuery {
 public:
+    // Every text that shows and every usable control, in drawing order, surveyed.
+    static std::vector<ScreenObject> Survey();
+    // What check-layout reports, one line each: objects outside the design area, covered by
+    // anything but a modal layer above them, controls overlapping one another, texts that do
+    // not fit their boxes. Empty when the screen is sound.
+    static std::vector<std::string> LayoutProblems();
+    // The first text containing `fragment` that a player can read.
+    static std::optional<ScreenObject> FindReadableTextContaining(const std::string& fragment);
+
     // Texts that show: active in the hierarchy, enabled, effective alpha above 0, not empty and
     // at least partly inside the canvas (and their clip).
     static std::vector<VisibleText> VisibleTexts();

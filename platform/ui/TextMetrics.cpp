@@ -1,0 +1,72 @@
+#include "platform/ui/TextMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Text.h"
+
+namespace ui {
+
+namespace {
+
+TextMetrics::Measure& Installed() {
+    static TextMetrics::Measure measure;
+    return measure;
+}
+
+// Width of one code point in ems: ideographs and full-width forms one, everything else half.
+float Ems(char32_t c) { return c >= 0x2E80 ? 1.0f : 0.5f; }
+
+TextExtent Estimate(const Text& text, float boxWidth, float boxHeight) {
+    const float size = static_cast<float>(text.fontSize());
+    const float lineHeight = size * 1.3f * text.lineSpacing();
+    const bool wrap = text.horizontalOverflow() == HorizontalWrapMode::Wrap;
+    TextExtent e;
+    float line = 0;
+    auto endLine = [&] {
+        e.width = std::max(e.width, line);
+        ++e.lines;
+        line = 0;
+    };
+    const std::string& s = text.text();
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+        for (int k = 1; k < n && i + k < s.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        i += static_cast<std::size_t>(n);
+        if (c == '\n') {
+            endLine();
+            continue;
+        }
+        float w = Ems(c) * size;
+        if (wrap && line > 0 && line + w > boxWidth + 0.5f) endLine();
+        line += w;
+    }
+    endLine();
+    e.height = lineHeight * static_cast<float>(e.lines - 1) + size * 1.15f;
+    e.fits = e.width <= boxWidth + 1 && e.height <= boxHeight + 1;
+    return e;
+}
+
+}  // namespace
+
+void TextMetrics::Install(Measure measure) { Installed() = std::move(measure); }
+bool TextMetrics::installed() { return static_cast<bool>(Installed()); }
+
+TextExtent TextMetrics::Of(const Text& text, float boxWidth, float boxHeight) {
+    if (text.text().empty()) return {};
+    if (const auto& m = Installed()) return m(text, boxWidth, boxHeight);
+    return Estimate(text, boxWidth, boxHeight);
+}
+
+Rect TextMetrics::InkRect(const Text& text, const Rect& box) {
+    TextExtent e = Of(text, box.width, box.height);
+    const float w = std::min(e.width, box.width), h = std::min(e.height, box.height);
+    const float x = box.x + (box.width - w) * HorizontalFraction(text.alignment());
+    const float y = box.y + (box.height - h) * VerticalFraction(text.alignment());
+    return {x, y, w, h};
+}
+
+}  // namespace ui

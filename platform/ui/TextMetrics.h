@@ -1,0 +1,35 @@
+#pragma once
+// How much room a text takes in its box, for layout checks (the headless driver's check-layout,
+// the layout tests). The renderer knows the font and installs the real measure when it starts;
+// without one (no drawing at all) an estimate stands in: a Chinese character one em wide, other
+// characters half that, lines 1.3 em apart.
+
+#include <functional>
+
+#include "platform/ui/Rect.h"
+
+namespace ui {
+
+class Text;
+
+struct TextExtent {
+    float width = 0;   // the widest line
+    float height = 0;  // all lines the text needs, as laid out at the box's width
+    int lines = 0;
+    bool fits = true;  // every line shows: none is cut by the box's height or width
+};
+
+class TextMetrics {
+public:
+    // (text, font size, box width, box height) in design units.
+    using Measure = std::function<TextExtent(const Text& text, float boxWidth, float boxHeight)>;
+    // Empty: back to the estimate.
+    static void Install(Measure measure);
+    static bool installed();
+
+    static TextExtent Of(const Text& text, float boxWidth, float boxHeight);
+    // Where the text's lines land in `box` (its alignment applied), cut to the box.
+    static Rect InkRect(const Text& text, const Rect& box);
+};
+
+}  // namespace ui
