@@ -72,9 +72,10 @@ void Renderer::Attach(engine::Runtime& runtime) {
     current = this;
     SyncScreenSize();
     // Layout checks measure texts with the font they are drawn in, in design units.
-    ui::TextMetrics::Install([this](const ui::Text& t, float boxWidth, float boxHeight) {
+    ui::TextMetrics::Install([this](const ui::Text& t, std::string_view text, float boxWidth,
+                                    float boxHeight) {
         TextRenderer::Request r;
-        r.text = t.text();
+        r.text = text;
         r.pixelSize = t.fontSize();
         r.style = t.fontStyle();
         r.horizontalOverflow = t.horizontalOverflow();

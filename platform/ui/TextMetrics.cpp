@@ -17,7 +17,7 @@ TextMetrics::Measure& Installed() {
 // Width of one code point in ems: ideographs and full-width forms one, everything else half.
 float Ems(char32_t c) { return c >= 0x2E80 ? 1.0f : 0.5f; }
 
-TextExtent Estimate(const Text& text, float boxWidth, float boxHeight) {
+TextExtent Estimate(const Text& text, std::string_view s, float boxWidth, float boxHeight) {
     const float size = static_cast<float>(text.fontSize());
     const float lineHeight = size * 1.3f * text.lineSpacing();
     const bool wrap = text.horizontalOverflow() == HorizontalWrapMode::Wrap;
@@ -28,7 +28,6 @@ TextExtent Estimate(const Text& text, float boxWidth, float boxHeight) {
         ++e.lines;
         line = 0;
     };
-    const std::string& s = text.text();
     for (std::size_t i = 0; i < s.size();) {
         unsigned char b = static_cast<unsigned char>(s[i]);
         int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
@@ -56,9 +55,35 @@ void TextMetrics::Install(Measure measure) { Installed() = std::move(measure); }
 bool TextMetrics::installed() { return static_cast<bool>(Installed()); }
 
 TextExtent TextMetrics::Of(const Text& text, float boxWidth, float boxHeight) {
-    if (text.text().empty()) return {};
-    if (const auto& m = Installed()) return m(text, boxWidth, boxHeight);
-    return Estimate(text, boxWidth, boxHeight);
+    return Of(text, text.text(), boxWidth, boxHeight);
+}
+
+TextExtent TextMetrics::Of(const Text& style, std::string_view text, float boxWidth,
+                           float boxHeight) {
+    if (text.empty()) return {};
+    if (const auto& m = Installed()) return m(style, text, boxWidth, boxHeight);
+    return Estimate(style, text, boxWidth, boxHeight);
+}
+
+Rect TextMetrics::FragmentRect(const Text& text, const Rect& box, std::string_view fragment) {
+    const Rect ink = InkRect(text, box);
+    const std::string& all = text.text();
+    const std::size_t at = fragment.empty() ? std::string::npos : all.find(fragment);
+    const TextExtent whole = Of(text, box.width, box.height);
+    if (at == std::string::npos || whole.lines <= 1) return ink;
+    // Line k of the text lies at ink.y + k * lineHeight; the fragment runs from the line where the
+    // text before it ends to the last line of the text up to its end.
+    const float fontHeight = Of(text, "A", box.width, box.height).height;
+    const float lineHeight = (whole.height - fontHeight) / static_cast<float>(whole.lines - 1);
+    const int before =
+        at == 0 ? 0 : Of(text, std::string_view(all).substr(0, at), box.width, box.height).lines;
+    const int upToEnd =
+        Of(text, std::string_view(all).substr(0, at + fragment.size()), box.width, box.height)
+            .lines;
+    const float top = ink.y + static_cast<float>(std::max(0, before - 1)) * lineHeight;
+    const float bottom =
+        ink.y + static_cast<float>(std::max(0, upToEnd - 1)) * lineHeight + fontHeight;
+    return Rect::MinMax(ink.xMin(), top, ink.xMax(), std::max(top, bottom));
 }
 
 Rect TextMetrics::InkRect(const Text& text, const Rect& box) {

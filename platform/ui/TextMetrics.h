@@ -5,6 +5,7 @@
 // characters half that, lines 1.3 em apart.
 
 #include <functional>
+#include <string_view>
 
 #include "platform/ui/Rect.h"
 
@@ -21,15 +22,20 @@ struct TextExtent {
 
 class TextMetrics {
 public:
-    // (text, font size, box width, box height) in design units.
-    using Measure = std::function<TextExtent(const Text& text, float boxWidth, float boxHeight)>;
+    // `text` set in the font settings of `style`, in a box of design units.
+    using Measure = std::function<TextExtent(const Text& style, std::string_view text,
+                                             float boxWidth, float boxHeight)>;
     // Empty: back to the estimate.
     static void Install(Measure measure);
     static bool installed();
 
     static TextExtent Of(const Text& text, float boxWidth, float boxHeight);
+    static TextExtent Of(const Text& style, std::string_view text, float boxWidth, float boxHeight);
     // Where the text's lines land in `box` (its alignment applied), cut to the box.
     static Rect InkRect(const Text& text, const Rect& box);
+    // The lines holding the first `fragment` of the text (a band as wide as the ink), or the whole
+    // ink when the fragment is not in it. A long scrolling text is read a few lines at a time.
+    static Rect FragmentRect(const Text& text, const Rect& box, std::string_view fragment);
 };
 
 }  // namespace ui

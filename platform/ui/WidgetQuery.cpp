@@ -196,10 +196,26 @@ std::vector<std::string> WidgetQuery::LayoutProblems() {
 }
 
 std::optional<ScreenObject> WidgetQuery::FindReadableTextContaining(const std::string& fragment) {
-    for (auto& o : Survey()) {
-        if (o.kind == ScreenObject::Kind::Text && o.readable() &&
-            o.text.find(fragment) != std::string::npos)
-            return o;
+    // Judged on the lines that hold the fragment: the end of a long scrolling text is read when
+    // it has come into view, whatever the rest of it does.
+    const std::vector<DrawItem> items = VisibleItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Text* text = items[i].text;
+        if (!text || text->text().find(fragment) == std::string::npos) continue;
+        ScreenObject o;
+        o.path = text->transform()->Path();
+        o.text = text->text();
+        o.rect = items[i].rect;
+        auto p = RectTransform::PlacementOf(*text->gameObject());
+        Rect local = TextMetrics::FragmentRect(*text, p.local, fragment);
+        engine::Vector2 a = p.ToWorld({local.xMin(), local.yMin()});
+        engine::Vector2 b = p.ToWorld({local.xMax(), local.yMax()});
+        o.ink = Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                             std::max(a.y, b.y));
+        o.offscreen = !Inside(o.ink, Canvas::DesignRect());
+        o.clipped = !Inside(o.ink, items[i].clip);
+        CoverOf(items, i, text->gameObject(), Rect::Intersect(o.ink, items[i].clip), o);
+        if (o.readable() && !o.clipped) return o;
     }
     return std::nullopt;
 }
