@@ -114,6 +114,13 @@ std::shared_ptr<ui::Sprite> FlatSprite(const char* name, int w, int h,
     return sprite;
 }
 
+// The skin's drawn picture, under the stand-in's sprite name; the plain stand-in without one.
+std::shared_ptr<ui::Sprite> DrawnOrFlat(const char* picture, const char* name, int w, int h,
+                                        engine::Texture2D::Color32 c) {
+    if (auto drawn = FindPicture(picture, name)) return drawn;
+    return FlatSprite(name, w, h, c);
+}
+
 bool HasPicture(const std::vector<std::shared_ptr<ui::Sprite>>& list, const std::string& name) {
     return std::any_of(list.begin(), list.end(),
                        [&](const auto& sprite) { return sprite && sprite->name() == name; });
@@ -312,17 +319,21 @@ HintManager* AddHintViewer(engine::Transform* dialogCanvas) {
     // Centred in what the banner leaves.
     auto* window = engine::GameObject::Create("Window", ui::SafeAreaFitter::Create(panel));
     ui::anchors::Pin(window, ui::anchors::kCenter, {0, 0}, {580, 760});
-    window->AddComponent<ui::Image>()->color(ui::Color(0.96f, 0.94f, 0.90f, 1));
+    auto* windowImage = window->AddComponent<ui::Image>();
+    windowImage->color(ui::Color(0.96f, 0.94f, 0.90f, 1));
+    if (ui::Theme::PictureOf(ui::FrameSlot::Dialog))
+        ui::Theme::ApplyFrame(*windowImage, ui::FrameSlot::Dialog);
 
     auto* headingObject = engine::GameObject::Create("HintTitleImage", window);
     ui::RectTransform::PlaceCentered(headingObject, {290, 60}, {400, 24});
     auto* heading = headingObject->AddComponent<ui::Image>();
-    heading->sprite(FlatSprite("HintTitle", 400, 24, {200, 150, 60, 255}));
+    heading->sprite(DrawnOrFlat("UI/hint_title", "HintTitle", 400, 24, {200, 150, 60, 255}));
     heading->raycastTarget(false);
 
     viewer->HintPanel = panel;
     viewer->HintTitleImage = heading;
-    viewer->SpriteAnswer = FlatSprite("AnswerTitle", 480, 24, {150, 40, 36, 255});
+    viewer->SpriteAnswer =
+        DrawnOrFlat("UI/answer_title", "AnswerTitle", 480, 24, {150, 40, 36, 255});
     viewer->ChapterName = AddText(window, "ChapterName", "", 40, kDarkInk, {290, 130}, {540, 70});
     viewer->Message = AddText(window, "Message", "", 32, kDarkInk, {290, 360}, {520, 360});
     CaptionedButton next =
@@ -342,8 +353,9 @@ HintManager* AddHintViewer(engine::Transform* dialogCanvas) {
     AddModal(panel, close.button);
 
     viewer->_dialogCanvas = dialogCanvas;
-    viewer->HintButtonImages = {FlatSprite("HintButton0", 64, 64, {230, 200, 90, 255}),
-                                FlatSprite("HintButton1", 64, 64, {200, 80, 60, 255})};
+    viewer->HintButtonImages = {
+        DrawnOrFlat("UI/hint_button_0", "HintButton0", 64, 64, {230, 200, 90, 255}),
+        DrawnOrFlat("UI/hint_button_1", "HintButton1", 64, 64, {200, 80, 60, 255})};
     panel->SetActive(false);
     return viewer;
 }
