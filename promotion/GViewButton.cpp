@@ -43,9 +43,14 @@ GViewButton* GViewButton::CopyOf(const GViewButton& sample, const std::string& n
     return copy;
 }
 
-void GViewButton::HttpFetch(const AdItem& item) {
+void GViewButton::OnDestroy() {
+    NorvelAdAdc::CancelFetch(fetchId_);
+    fetchId_ = 0;
+}
+
+void GViewButton::HttpFetch(const AdItem& item, std::shared_ptr<NorvelAdAdc::PixelBudget> budget) {
     const std::string link = item.Link;
-    NorvelAdAdc::HTTPFetchTexture(
+    fetchId_ = NorvelAdAdc::HTTPFetchTexture(
         engine::Ref<engine::GameObject>(gameObject()), item.Image,
         [link](engine::Ref<engine::GameObject> parent, std::shared_ptr<engine::Texture2D> tex) {
             if (!parent) return;  // the panel closed before the picture came
@@ -58,7 +63,7 @@ void GViewButton::HttpFetch(const AdItem& item) {
             }
         },
         // The fetch has logged why; the button just stays hidden.
-        [](const std::string&) {});
+        [](const std::string&) {}, std::move(budget));
 }
 
 void GViewButton::SetWebData(std::shared_ptr<engine::Texture2D> tex, const std::string& clickUrl) {

@@ -1,4 +1,5 @@
 #pragma once
+
 // One picture of the recommendation panel: hidden until its picture has arrived, then a tap opens
 // the recommended game's page, once the panel lets it and not twice within half a second.
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "promotion/feed/NorvelAdAdc.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/ui/IPointerClickHandler.h"
 #include "platform/ui/RawImage.h"
@@ -34,9 +36,14 @@ public:
                                engine::Transform* parent);
 
     // Fetches the item's picture; the button shows when it arrives and stays hidden otherwise.
-    void HttpFetch(const AdItem& item);
+    // Fetches the item's picture within the panel's pixel budget; the fetch ends with the button.
+    void HttpFetch(const AdItem& item, std::shared_ptr<NorvelAdAdc::PixelBudget> budget = nullptr);
+    void OnDestroy() override;
     // Shows `tex` BaseWidth wide, keeping its proportions, and remembers the address to open.
     void SetWebData(std::shared_ptr<engine::Texture2D> tex, const std::string& clickUrl);
 
     void OnPointerClick(const ui::PointerEventData& eventData) override;
+
+private:
+    int fetchId_ = 0;
 };

@@ -349,11 +349,18 @@ void SimpleWebview::TryReachUrl(const std::string& url, Action onSuccess, Failur
                     if (onFail) onFail(kNoItems);
                     return;
                 }
-                for (const AdItem& item : info.Items) {
+                if (info.Items.size() > kMaxItems) {
+                    engine::Debug::LogWarning("[SimpleWebview] the list has " + std::to_string(info.Items.size()) +
+                                              " items; showing the first " + std::to_string(kMaxItems));
+                }
+                auto budget = std::make_shared<NorvelAdAdc::PixelBudget>(NorvelAdAdc::kMaxPanelPixels);
+                const std::size_t shown = std::min(info.Items.size(), kMaxItems);
+                for (std::size_t i = 0; i < shown; ++i) {
+                    const AdItem& item = info.Items[i];
                     GViewButton* button = GViewButton::CopyOf(
                         *self->ItemSample, kButtonPrefix + item.Link, self->ItemContents.Get());
                     button->gameObject()->SetActive(false);
-                    button->HttpFetch(item);
+                    button->HttpFetch(item, budget);
                     self->viewButtons.emplace_back(button);
                 }
             } catch (const std::exception& e) {

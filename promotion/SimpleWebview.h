@@ -35,6 +35,8 @@ public:
     static constexpr const char* kUnreachableFormat = "Url is not reachable {0} skip loading";
     static constexpr const char* kOfflineFormat = "No network reachability, skip loading {0}";
     static constexpr const char* kNoItems = "no items in the answer";
+    // A panel shows at most this many recommendations; a longer list is cut with a warning.
+    static constexpr std::size_t kMaxItems = 20;
     static constexpr int kSortingOrder = 30000;  // above the game and its fader, below the ad pages
     static constexpr int kCountdownFrom = 5;
 

@@ -18,6 +18,8 @@ struct HttpClient::Shared {
     int busy = 0;
     bool stopping = false;
     std::atomic<bool> abort{false};
+    std::atomic<int> running{0};      // the id in transfer
+    std::atomic<int> abortRunning{0};  // cancelled while in transfer
 };
 
 namespace {
@@ -170,20 +172,30 @@ HttpClient::~HttpClient() {
     worker_.join();
 }
 
-int HttpClient::Get(HttpRequest request, Callback done) {
+int HttpClient::Get(HttpRequest request, Callback done, WorkerStep onWorker) {
     int id;
     {
         std::lock_guard lock(shared_->mutex);
         id = shared_->nextId++;
-        shared_->jobs.push_back({id, std::move(request), std::move(done)});
+        shared_->jobs.push_back({id, std::move(request), std::move(done), std::move(onWorker)});
     }
     shared_->changed.notify_all();
     return id;
 }
 
 void HttpClient::Cancel(int id) {
-    std::lock_guard lock(shared_->mutex);
-    shared_->cancelled.insert(id);
+    {
+        std::lock_guard lock(shared_->mutex);
+        auto& jobs = shared_->jobs;
+        const auto before = jobs.size();
+        std::erase_if(jobs, [id](const Job& job) { return job.id == id; });
+        if (jobs.size() != before) {
+            shared_->changed.notify_all();
+            return;  // never started: nothing will be posted for it
+        }
+        shared_->cancelled.insert(id);
+        if (shared_->running == id) shared_->abortRunning = id;
+    }
 }
 
 void HttpClient::WaitIdle() {
@@ -204,7 +216,11 @@ void HttpClient::Work() {
             s.jobs.pop_front();
             ++s.busy;
         }
-        HttpResponse response = Perform(job.request, [&s] { return s.abort.load(); });
+        s.running = job.id;
+        const int id = job.id;
+        HttpResponse response = Perform(job.request, [&s, id] { return s.abort.load() || s.abortRunning == id; });
+        s.running = 0;
+        if (job.onWorker && s.abortRunning != id && response.error.empty()) job.onWorker(response);
         engine::MainThreadQueue::Post([weak, id = job.id, done = std::move(job.done), response = std::move(response)] {
             auto shared = weak.lock();
             if (!shared) return;  // the client is gone, and so may be whoever asked

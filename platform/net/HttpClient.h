@@ -20,6 +20,8 @@ namespace net {
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
+    // Runs on the worker thread after the transfer, before the completion is posted.
+    using WorkerStep = std::function<void(HttpResponse&)>;
 
     HttpClient();
     ~HttpClient();
@@ -28,8 +30,9 @@ public:
 
     // Queues the request; `done` runs on the main thread with the response. A refused address
     // completes with an error too (never synchronously). Returns an id for Cancel.
-    int Get(HttpRequest request, Callback done);
-    // The callback of a request that has not completed yet will not run.
+    int Get(HttpRequest request, Callback done, WorkerStep onWorker = {});
+    // The callback of a request that has not completed yet will not run; a request still queued
+    // is dropped and one in transfer is aborted, so nothing more is fetched for it.
     void Cancel(int id);
 
     // Blocks until every request queued so far has been carried out and its completion posted.
@@ -45,6 +48,7 @@ private:
         int id = 0;
         HttpRequest request;
         Callback done;
+        WorkerStep onWorker;
     };
     struct Shared;
     void Work();

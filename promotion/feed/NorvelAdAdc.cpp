@@ -14,6 +14,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/TextFormat.h"
 #include "platform/engine/MainThreadQueue.h"
+#include "platform/image/PictureHeader.h"
 #include "platform/net/HttpClient.h"
 #include "promotion/feed/NorvelAdMsgParser.h"
 
@@ -68,17 +69,24 @@ void Fail(const net::HttpResponse& response, const NorvelAdAdc::Failure& onFail)
 }
 
 // Sends `request`, or, with no server set, fails on the next frame without touching the network.
-void Send(net::HttpRequest request, std::function<void(const net::HttpResponse&)> done) {
+int Send(net::HttpRequest request, std::function<void(const net::HttpResponse&)> done,
+         net::HttpClient::WorkerStep onWorker = {}) {
     if (NorvelAdAdc::Server().empty()) {
         engine::MainThreadQueue::Post([done = std::move(done)] {
             net::HttpResponse response;
             response.error = NorvelAdAdc::kNoServer;
             done(response);
         });
-        return;
+        return 0;
     }
-    Client().Get(std::move(request), std::move(done));
+    return Client().Get(std::move(request), std::move(done), std::move(onWorker));
 }
+
+// A picture decoded on the worker, or why it was not.
+struct Decoded {
+    std::shared_ptr<engine::Texture2D> texture;
+    std::string why;
+};
 
 // --- pictures -----------------------------------------------------------------------------
 
@@ -242,27 +250,53 @@ void NorvelAdAdc::HTTPReqJson(const std::string& uri, SuccessText onSuccess, Fai
          });
 }
 
-void NorvelAdAdc::HTTPFetchTexture(engine::Ref<engine::GameObject> parent, const std::string& url,
-                                   SuccessTexture onSuccess, Failure onFail) {
-    Send(MakeRequest(url, kTextureTimeoutMs, kMaxPictureBytes),
+bool NorvelAdAdc::PixelBudget::Take(std::int64_t pixels) {
+    std::int64_t left = remaining.load();
+    while (left >= pixels) {
+        if (remaining.compare_exchange_weak(left, left - pixels)) return true;
+    }
+    return false;
+}
+
+int NorvelAdAdc::HTTPFetchTexture(engine::Ref<engine::GameObject> parent, const std::string& url,
+                                  SuccessTexture onSuccess, Failure onFail,
+                                  std::shared_ptr<PixelBudget> budget) {
+    auto decode = [budget](net::HttpResponse& response) {
+        if (!Succeeded(response)) return;
+        auto decoded = std::make_shared<Decoded>();
+        // The header is read first, so a picture over the budget is never decoded at all.
+        auto size = image::CheckPictureSize(response.body, kMaxPictureSide, &decoded->why);
+        if (size && budget && !budget->Take(static_cast<std::int64_t>(size->width) * size->height)) {
+            decoded->why = kOverBudget;
+        } else if (size) {
+            decoded->texture = DecodePicture(response.body, decoded->why);
+        }
+        response.body.clear();  // the pixels are what is kept
+        response.prepared = std::move(decoded);
+    };
+    return Send(MakeRequest(url, kTextureTimeoutMs, kMaxPictureBytes),
          [parent, onSuccess = std::move(onSuccess),
           onFail = std::move(onFail)](const net::HttpResponse& response) {
              if (!Succeeded(response)) {
                  Fail(response, onFail);
                  return;
              }
-             std::string why;
-             auto texture = DecodePicture(response.body, why);
-             if (!texture) {
+             auto decoded = std::static_pointer_cast<Decoded>(response.prepared);
+             if (!decoded || !decoded->texture) {
                  // A picture that does not decode is no picture: the caller hears of it rather
                  // than getting a placeholder.
-                 std::string message = kErrorPrefix + why;
+                 std::string message = kErrorPrefix + (decoded ? decoded->why : std::string("no picture"));
                  engine::Debug::LogError(message);
                  if (onFail) onFail(message);
                  return;
              }
-             if (onSuccess) onSuccess(parent, std::move(texture));
-         });
+             if (onSuccess) onSuccess(parent, decoded->texture);
+         },
+         decode);
+}
+
+void NorvelAdAdc::CancelFetch(int id) {
+    if (id > 0) Client().Cancel(id);
 }
 
 std::string NorvelAdAdc::FailureMessage(const net::HttpResponse& response) {

@@ -6,7 +6,9 @@
 // The server's origin ("https://ads.example.com") is a setting; with none, every request fails
 // at once (on the next frame) through the failure action.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +34,17 @@ public:
     static constexpr std::size_t kMaxJsonBytes = 1024 * 1024;
     static constexpr std::size_t kMaxPictureBytes = 10 * 1024 * 1024;
     static constexpr int kMaxPictureSide = 4096;
+    // What one panel may decode in all: its pictures together stay below this many pixels.
+    static constexpr std::int64_t kMaxPanelPixels = 16 * 1024 * 1024;
+    static constexpr const char* kOverBudget = "the panel's pictures would exceed its pixel budget";
+
+    // Pixels a set of fetches may still decode; shared by the fetches of one panel, spent on the
+    // worker thread before a picture is decoded.
+    struct PixelBudget {
+        explicit PixelBudget(std::int64_t pixels) : remaining(pixels) {}
+        std::atomic<std::int64_t> remaining;
+        bool Take(std::int64_t pixels);
+    };
 
     static constexpr const char* kNotJson = "not a valid json";
     static constexpr const char* kErrorPrefix = "Request Finished with Error! ";
@@ -65,9 +78,14 @@ public:
     static void FetchNorvelAdcInfo(const std::string& packageName, const std::string& channelName,
                                    SuccessInfo onSuccess, Failure onFail);
     static void HTTPReqJson(const std::string& uri, SuccessText onSuccess, Failure onFail);
-    // A PNG or JPEG picture; `parent` comes back as it was given.
-    static void HTTPFetchTexture(engine::Ref<engine::GameObject> parent, const std::string& url,
-                                 SuccessTexture onSuccess, Failure onFail);
+    // A PNG or JPEG picture; `parent` comes back as it was given. The picture is decoded on the
+    // network worker, never on the main thread; with a `budget`, only while the budget has room
+    // for its pixels. Returns an id for CancelFetch (0 when nothing was sent).
+    static int HTTPFetchTexture(engine::Ref<engine::GameObject> parent, const std::string& url,
+                                SuccessTexture onSuccess, Failure onFail,
+                                std::shared_ptr<PixelBudget> budget = nullptr);
+    // Stops a fetch: nothing more is transferred or decoded for it and its actions do not run.
+    static void CancelFetch(int id);
 
     // The failure text for a response that did not succeed.
     static std::string FailureMessage(const net::HttpResponse& response);

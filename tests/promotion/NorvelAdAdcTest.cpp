@@ -283,8 +283,8 @@ TEST_F(NorvelAdAdcTest, PicturesThatAreTooLargeOrBrokenFailCleanly) {
         const char* fragment;
     };
     const Case cases[] = {
-        {"/wide.png", "too large"},      {"/text.png", "neither PNG nor JPEG"},
-        {"/cut.jpg", "broken JPEG"},     {"/heavy.jpg", "response larger than"},
+        {"/wide.png", "larger than 4096 pixels a side"}, {"/text.png", "not a PNG or JPEG"},
+        {"/cut.jpg", "JPEG header does not read"},       {"/heavy.jpg", "response larger than"},
         {"/missing", "HTTP status 404"},
     };
     for (const auto& c : cases) {
@@ -299,6 +299,37 @@ TEST_F(NorvelAdAdcTest, PicturesThatAreTooLargeOrBrokenFailCleanly) {
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_NE(failures[0].find(c.fragment), std::string::npos) << failures[0];
     }
+}
+
+TEST_F(NorvelAdAdcTest, APanelsPicturesShareOnePixelBudgetSpentBeforeDecoding) {
+    // pic.png is 2 x 1 and pic.jpg 16 x 8: room for the first and not the second.
+    auto budget = std::make_shared<NorvelAdAdc::PixelBudget>(2 + 16 * 8 - 1);
+    std::vector<int> widths;
+    std::vector<std::string> failures;
+    for (const char* path : {"/pic.png", "/pic.jpg"}) {
+        NorvelAdAdc::HTTPFetchTexture(
+            nullptr, server.Url(path), [&](auto, std::shared_ptr<engine::Texture2D> t) { widths.push_back(t->width()); },
+            [&](const std::string& m) { failures.push_back(m); }, budget);
+        Finish();
+    }
+    EXPECT_EQ(widths, std::vector<int>{2});
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find(NorvelAdAdc::kOverBudget), std::string::npos) << failures[0];
+    EXPECT_EQ(budget->remaining.load(), 16 * 8 - 1);
+}
+
+TEST_F(NorvelAdAdcTest, ACancelledFetchIsAbortedAndNeverAnswers) {
+    int answers = 0;
+    auto count = [&](auto&&...) { ++answers; };
+    // Queued behind a slow transfer, so it is dropped before it starts; the slow one is aborted.
+    const int slow = NorvelAdAdc::HTTPFetchTexture(nullptr, server.Url("/slow"), count, count);
+    const int queued = NorvelAdAdc::HTTPFetchTexture(nullptr, server.Url("/pic.png"), count, count);
+    ASSERT_GT(slow, 0);
+    ASSERT_GT(queued, 0);
+    NorvelAdAdc::CancelFetch(queued);
+    NorvelAdAdc::CancelFetch(slow);
+    Finish();
+    EXPECT_EQ(answers, 0);
 }
 
 TEST(NorvelAdAdcMessages, FailuresAreNamedByKind) {

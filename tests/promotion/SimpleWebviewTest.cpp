@@ -212,6 +212,31 @@ TEST_F(SimpleWebviewTest, ListShowsItsPicturesThenCountsDownAndClosesItself) {
               holder);  // the empty holder stays
 }
 
+TEST_F(SimpleWebviewTest, ALongListIsCutAndClosingThePanelStopsItsFetches) {
+    list = R"({"Items":[)";
+    for (int i = 0; i < 60; ++i) {
+        list += std::string(i ? "," : "") + R"({"Link":"https://games.example/)" + std::to_string(i) +
+                R"(","Image":"/wide.png"})";
+    }
+    list += R"(],"Layout":"layout_normal"})";
+    engine::LogCapture log;
+    Show();
+    // The list comes (its answer is the only transfer so far); its pictures are then on the way.
+    for (int i = 0; i < 3 && (!Panel() || Panel()->viewButtons.empty()); ++i) {
+        NorvelAdAdc::WaitIdle();
+        runtime.Step();
+    }
+    SimpleWebview* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->viewButtons.size(), SimpleWebview::kMaxItems);
+    EXPECT_TRUE(log.Contains("the list has 60 items; showing the first 20"));
+    // Closed before the pictures came: none of them is fetched further or shown.
+    engine::Object::Destroy(panel->gameObject());
+    runtime.Step();
+    Settle();
+    for (auto* button : engine::FindObjectsOfType<GViewButton>()) EXPECT_FALSE(button->gameObject()->activeSelf());
+}
+
 TEST_F(SimpleWebviewTest, AScreenWiderThanHighGetsTheLandscapePanel) {
     for (bool wide : {true, false}) {
         SCOPED_TRACE(wide);
