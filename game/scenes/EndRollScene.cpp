@@ -9,6 +9,7 @@
 #include "platform/ui/AnimatorController.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -53,6 +54,9 @@ void EndRollScene::Build(engine::Scene&) {
     auto* root = engine::GameObject::Create("EndRollCanvas");
     ui::RectTransform::GetOrAdd(root);
     root->AddComponent<ui::Canvas>()->sortingOrder(kSortingOrder);
+    // Nothing of the finished story below takes a press or a key while the names roll, and Back
+    // does not cut them short: they end in the title by themselves.
+    root->AddComponent<ui::Modal>()->onBack = [] {};
 
     auto* background = engine::GameObject::Create("Background", root);
     ui::RectTransform::GetOrAdd(background)->SetStretch();

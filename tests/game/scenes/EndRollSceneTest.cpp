@@ -6,6 +6,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
 
 using engine::SceneManager;
@@ -34,4 +35,25 @@ TEST(EndRollSceneTest, NamesRollUpOnceOverTheStoryThenTheTitleFollows) {
     EXPECT_NE(SceneManager::GetSceneByName("title"), nullptr);
     EXPECT_EQ(SceneManager::GetSceneByName(EndRollScene::kName), nullptr);
     EXPECT_EQ(SceneManager::GetSceneByName("ers-story"), nullptr);
+}
+
+TEST(EndRollSceneTest, TheStoryBelowTakesNoBackOrPressWhileTheNamesRoll) {
+    engine::Runtime runtime;
+    EndRollScene::Register();
+    bool storyWentBack = false;
+    engine::GameObject* storyButton = nullptr;
+    SceneManager::RegisterScene("ers-story-back", [&](engine::Scene&) {
+        storyButton = engine::GameObject::Create("StoryTitleButton");
+        storyButton->AddComponent<ui::BackAction>()->action = [&] { storyWentBack = true; };
+    });
+    SceneManager::LoadScene("ers-story-back");
+    runtime.Step();
+    ASSERT_TRUE(ui::Modal::Reaches(*storyButton));
+    SceneManager::LoadScene(EndRollScene::kName, engine::LoadSceneMode::Additive);
+    runtime.Step();
+
+    EXPECT_FALSE(ui::Modal::Reaches(*storyButton));
+    EXPECT_TRUE(ui::DispatchBack()) << "the credits take Back";
+    EXPECT_FALSE(storyWentBack);
+    EXPECT_NE(SceneManager::GetSceneByName(EndRollScene::kName), nullptr) << "and keep rolling";
 }
