@@ -46,7 +46,6 @@ constexpr float kContentsBottom = 96;  // from the bottom edge, room for the foo
 const ui::Color kInk(0.93f, 0.89f, 0.80f, 1);
 const ui::Color kMuted(0.55f, 0.55f, 0.60f, 1);
 const ui::Color kPanel(0.06f, 0.07f, 0.10f, 1);
-const ui::Color kAccent(0.55f, 0.18f, 0.16f, 1);
 
 const char* const kNumerals[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八"};
 
@@ -198,7 +197,7 @@ ui::Toggle* AddTab(engine::GameObject* parent, const char* name, const char* cap
     auto* mark = engine::GameObject::Create("Selected", go);
     ui::RectTransform::GetOrAdd(mark)->SetStretch();
     auto* markImage = mark->AddComponent<ui::Image>();
-    markImage->color(kAccent);
+    ui::Theme::ApplyFrame(*markImage, ui::FrameSlot::TabSelected);
     markImage->raycastTarget(false);
     toggle->graphic(markImage);
     AddText(go, "Caption", caption, 30, ui::Color::white());

@@ -28,6 +28,7 @@ enum class FrameSlot {
     Dialog,
     ChartNode,
     Tab,
+    TabSelected,  // laid over a tab while it is the chosen one
     MuseumRow,
     NamePlate,
     NextPage,  // the mark under a page that waits for a tap; drawn whole (no border)
@@ -93,6 +94,7 @@ struct Theme {
         {"dialog", {0.96f, 0.94f, 0.90f, 1}, {64, 64, 64, 64}, 2},
         {"chart_node", {0.14f, 0.15f, 0.20f, 1}, {28, 28, 28, 28}, 2},
         {"tab", {0.14f, 0.15f, 0.20f, 1}, {28, 28, 28, 28}, 2},
+        {"tab_selected", {0.55f, 0.18f, 0.16f, 1}, {28, 28, 28, 28}, 2},
         {"museum_row", {0.93f, 0.89f, 0.80f, 1}, {28, 28, 28, 28}, 2},
         {"name_plate", {0.15f, 0.15f, 0.25f, 0.9f}, {24, 30, 24, 30}, 2},
         {"next_page", {0.95f, 0.95f, 0.95f, 1}, {0, 0, 0, 0}, 2},

@@ -1,6 +1,5 @@
-#include "platform/ui/Image.h"
-
 #include "UiTestSupport.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 
 using uitest::ExpectRect;
@@ -40,6 +39,28 @@ TEST_F(ImageTest, ASpriteRectangleIsKeptInsideItsTexture) {
     EXPECT_EQ(ui::Sprite::Create(texture, {300, 0, 10, 10}), nullptr);
     EXPECT_EQ(ui::Sprite::Create(nullptr), nullptr);
     EXPECT_EQ(ui::Sprite::Create(texture)->rect(), (ui::Rect{0, 0, 200, 100}));
+}
+
+TEST_F(ImageTest, ASpritesBorderStaysInsideItsRectangle) {
+    // A 120 x 80 part of the picture.
+    struct Case {
+        const char* name;
+        ui::SpriteBorder given, kept;
+    } cases[] = {
+        {"fits", {10, 20, 30, 40}, {10, 20, 30, 40}},
+        {"negative sides are none", {-5, -1, 8, 0}, {0, 0, 8, 0}},
+        {"one side wider than the sprite", {500, 0, 10, 90}, {120, 0, 0, 80}},
+        {"two sides together too wide", {70, 50, 70, 50}, {70, 50, 50, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sprite = ui::Sprite::Create(texture, {50, 0, 120, 80});
+        sprite->border(c.given);
+        EXPECT_FLOAT_EQ(sprite->border().left, c.kept.left);
+        EXPECT_FLOAT_EQ(sprite->border().top, c.kept.top);
+        EXPECT_FLOAT_EQ(sprite->border().right, c.kept.right);
+        EXPECT_FLOAT_EQ(sprite->border().bottom, c.kept.bottom);
+    }
 }
 
 }  // namespace
