@@ -176,6 +176,20 @@ TEST_F(GameEventMgrTest, CleanUpDropsOneLayerAndCleanUpAllEverything) {
     EXPECT_TRUE(bus().Subscribe(TGlobalEvents::APP_ISFOCUS, kernel.Fn(), Layer::KERNEL_EVT));
 }
 
+TEST_F(GameEventMgrTest, CleanUpTakesBothEndsOfTheLayersKeyBlock) {
+    // Key 65536 of the UI layer is the composite 2 x 65536, the first key of the audio layer:
+    // cleaning the UI layer up takes it (both ends of the block count), and nothing past it.
+    Listener top{"top", {}}, next{"next", {}}, first{"first", {}};
+    ASSERT_TRUE(bus().Subscribe(TEventLayer::maxEventCount, top.Fn(), Layer::UI_EVT));
+    ASSERT_TRUE(bus().Subscribe(1, next.Fn(), Layer::AUDIO_EVT));
+    ASSERT_TRUE(bus().Subscribe(0, first.Fn(), Layer::UI_EVT));
+    bus().CleanUp(Layer::UI_EVT);
+    EXPECT_FALSE(bus().Send(TEventLayer::maxEventCount, Layer::UI_EVT));
+    EXPECT_FALSE(bus().Send(0, Layer::UI_EVT));
+    EXPECT_TRUE(bus().Send(1, Layer::AUDIO_EVT));
+    EXPECT_EQ(journal, (std::vector<std::string>{"next@131073#0"}));  // listeners hear the composite key
+}
+
 TEST_F(GameEventMgrTest, CleaningUpFromInsideAListenerLetsTheWalkFinish) {
     Listener cleaner{"cleaner", {}}, next{"next", {}};
     cleaner.onCall = [](Listener&) { GameEventMgr::Instance().CleanUpAll(); };

@@ -372,3 +372,14 @@ TEST(NorvelAdAdcServer, OnlyAnOriginIsAccepted) {
 }
 
 }  // namespace
+
+TEST(NorvelAdAdcTrim, TheBodyLosesTrailingBreaksSpacesSemicolonsAndCommas) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\"a\":1}\r\n", "{\"a\":1}"},
+        {"{\"a\":1} ;,\n,", "{\"a\":1}"},
+        {"{\"a\":1},", "{\"a\":1}"},
+        {",{\"a\":1}", ",{\"a\":1}"},  // only the end is trimmed
+        {" ;,\r\n", ""},
+    };
+    for (const auto& [body, trimmed] : cases) EXPECT_EQ(NorvelAdAdc::TrimBody(body), trimmed) << body;
+}

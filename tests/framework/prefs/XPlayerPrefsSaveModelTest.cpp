@@ -611,3 +611,42 @@ TEST_F(XPlayerPrefsSaveModelTest, ABodyWithTheSameCrcAsTheLastOneIsStillWritten)
 
 }  // namespace
 }  // namespace com::quennel::lumora
+
+namespace com::quennel::lumora {
+namespace {
+
+// Records the order in which a save touches the backup and the file.
+class OrderOps : public SaveFileOps {
+public:
+    std::vector<std::string> steps;
+    void StoreBackup(const std::string& key, const std::string& text) override {
+        steps.push_back("store backup");
+        SaveFileOps::StoreBackup(key, text);
+    }
+    bool FlushBackup() override {
+        steps.push_back("flush backup");
+        return SaveFileOps::FlushBackup();
+    }
+    int Open(const char* path, int flags, mode_t mode) override {
+        steps.push_back("open file");
+        return SaveFileOps::Open(path, flags, mode);
+    }
+    int Rename(const char* from, const char* to) override {
+        steps.push_back("rename file");
+        return SaveFileOps::Rename(from, to);
+    }
+};
+
+TEST_F(XPlayerPrefsSaveModelTest, TheBackupIsStoredAndFlushedBeforeTheFileIsTouched) {
+    auto ops = std::make_shared<OrderOps>();
+    XPlayerPrefsSaveModel model(ops);
+    model.SetInt("a", 1);
+    ASSERT_TRUE(SaveNow(model));
+    // A crash while the file is replaced must find the same frame in the backup.
+    ASSERT_GE(ops->steps.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(ops->steps.begin(), ops->steps.begin() + 4),
+              (std::vector<std::string>{"store backup", "flush backup", "open file", "rename file"}));
+}
+
+}  // namespace
+}  // namespace com::quennel::lumora
