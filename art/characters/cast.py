@@ -86,7 +86,7 @@ class Head:
     """Where the features of one face sit."""
 
     def __init__(self, p):
-        self.dy = p.get("lift", 0)
+        self.dy = p.get("drop", 0)  # a shorter person stands with the head lower
         self.w = p.get("face_w", 72)
         self.jaw = p.get("jaw", 50)
         self.top = 150 + self.dy
@@ -368,7 +368,7 @@ def fringe(hd, grow, side_y, tips, notch_y):
 
 
 def hd_top(p):
-    return 150 + p.get("lift", 0)
+    return 150 + p.get("drop", 0)
 
 
 def draw_hair(svg, p, d, ring=True):
