@@ -4,7 +4,7 @@ BUILD_DIR := $(if $(filter release,$(PRESET)),build,build/$(PRESET))
 WERROR ?= 0
 CTEST_ARGS ?=
 
-.PHONY: play test bench build configure bootstrap clean assets screenshots
+.PHONY: play test bench crash build configure bootstrap clean assets screenshots
 
 bootstrap:
 	@scripts/bootstrap
@@ -35,6 +35,10 @@ assets: configure
 # The README's pictures of the main screens, from the headless driver, into docs/screenshots/.
 screenshots: build
 	@scripts/screenshots $(BUILD_DIR)/bin/velmira
+
+# Kills a saving process 1,000 times at random moments and checks that nothing saved is lost.
+crash: build
+	@$(BUILD_DIR)/bin/velmira_crash --runs 1000
 
 clean:
 	rm -rf build

@@ -46,7 +46,9 @@ std::optional<AutoSaveData> AutoSave::Read() const {
     try {
         auto j = nlohmann::json::parse(buffer.str());
         if (!j.is_object()) throw std::runtime_error("not an object");
-        if (j.value("format", 0) != kFormat) throw std::runtime_error("unknown format");
+        auto format = j.find("format");
+        if (format == j.end() || !format->is_number_integer() || *format != kFormat)
+            throw std::runtime_error("unknown format");
         auto position = SavePoint::FromJson(j.at("position"));
         if (!position) throw std::runtime_error("no valid position");
         AutoSaveData data;

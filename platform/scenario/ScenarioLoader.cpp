@@ -251,10 +251,13 @@ void ScenarioLoader::NextFile() {
 }
 
 void ScenarioLoader::RecoverInterruptedInstall() {
+    RecoverInterruptedSwap(DownloadedPackDir(), /*removeStaging=*/!download_);
+}
+
+void ScenarioLoader::RecoverInterruptedSwap(const fs::path& dest, bool removeStaging) {
     // The swap below leaves at most these states if the process dies in the middle of it:
     // the pack moved aside with the new one not yet in place (put the old one back), or both in
     // place (the old one is litter). A staging folder is always litter.
-    const fs::path dest = DownloadedPackDir();
     const fs::path old = Sibling(dest, ".old");
     std::error_code ec;
     if (fs::exists(old, ec)) {
@@ -269,7 +272,33 @@ void ScenarioLoader::RecoverInterruptedInstall() {
             fs::remove_all(old, ec);
         }
     }
-    if (!download_) fs::remove_all(Sibling(dest, ".partial"), ec);
+    if (removeStaging) fs::remove_all(Sibling(dest, ".partial"), ec);
+}
+
+bool ScenarioLoader::SwapInPack(const fs::path& staging, const fs::path& dest, std::string& error) {
+    // The game must always find a whole pack where it looks: in one step where the file system
+    // can exchange two names, else by two renames that RecoverInterruptedSwap repairs.
+    const fs::path old = Sibling(dest, ".old");
+    std::error_code ec;
+    if (fs::exists(dest, ec) && ExchangeDirectories(staging, dest)) {
+        fs::remove_all(staging, ec);  // now the previous pack
+        return true;
+    }
+    fs::remove_all(old, ec);
+    if (fs::exists(dest, ec)) fs::rename(dest, old, ec);
+    if (ec) {
+        error = "cannot move the old pack aside: " + ec.message();
+        return false;
+    }
+    fs::rename(staging, dest, ec);
+    if (ec) {
+        std::error_code back;
+        fs::rename(old, dest, back);
+        error = "cannot move the new pack in place: " + ec.message();
+        return false;
+    }
+    fs::remove_all(old, ec);
+    return true;
 }
 
 void ScenarioLoader::Install() {
@@ -281,25 +310,8 @@ void ScenarioLoader::Install() {
     std::string why;
     if (!ScenarioPack::Load(d.staging, why)) return Fail("downloaded pack rejected: " + why, d.onFailed);
 
-    // Swap folders so that the game always finds a whole pack where it looks: in one step where
-    // the file system can exchange two names, else by two renames that the next start repairs.
     fs::path dest = DownloadedPackDir();
-    fs::path old = Sibling(dest, ".old");
-    std::error_code ec;
-    if (fs::exists(dest, ec) && ExchangeDirectories(d.staging, dest)) {
-        fs::remove_all(d.staging, ec);  // now the previous pack
-    } else {
-        fs::remove_all(old, ec);
-        if (fs::exists(dest, ec)) fs::rename(dest, old, ec);
-        if (ec) return Fail("cannot move the old pack aside: " + ec.message(), d.onFailed);
-        fs::rename(d.staging, dest, ec);
-        if (ec) {
-            std::error_code back;
-            fs::rename(old, dest, back);
-            return Fail("cannot move the new pack in place: " + ec.message(), d.onFailed);
-        }
-        fs::remove_all(old, ec);
-    }
+    if (!SwapInPack(d.staging, dest, error)) return Fail(error, d.onFailed);
     auto pack = ScenarioPack::Load(dest, why);
     if (!pack) return Fail("installed pack rejected: " + why, d.onFailed);
     LogScriptErrors(*pack);

@@ -49,6 +49,12 @@ public:
     std::filesystem::path ShippedPackDir() const;
     std::filesystem::path DownloadedPackDir() const;
 
+    // Puts `staging` in the place of `dest` so that a crash at any instant leaves a whole pack
+    // there or one that RecoverInterruptedSwap restores at the next start.
+    static bool SwapInPack(const std::filesystem::path& staging, const std::filesystem::path& dest,
+                           std::string& error);
+    static void RecoverInterruptedSwap(const std::filesystem::path& dest, bool removeStaging);
+
     // A pack file download fails when it moves slower than this for this long.
     static constexpr long kStallBytesPerSecond = 1024;
     static constexpr long kStallSeconds = 30;
