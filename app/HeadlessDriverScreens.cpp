@@ -46,6 +46,7 @@ std::string Box(const ui::Rect& r) {
 
 std::string States(const ui::ScreenObject& o) {
     std::string s;
+    if (!o.behindScreen.empty()) return " (behind @" + o.behindScreen + ")";
     if (o.offscreen) s += " (off-screen)";
     if (o.clipped) s += " (clipped)";
     if (o.covered())

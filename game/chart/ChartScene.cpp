@@ -252,7 +252,7 @@ void ChartScene::Build(engine::Scene&) {
     mainTab->SetIsOnWithoutNotify(true);
 
     auto* achievement = AddText(safe, "Achievement", "", 26, kInk, ui::TextAnchor::MiddleRight);
-    ui::RectTransform::PlaceCentered(achievement->gameObject(), {kWidth / 2, 196}, {600, 36});
+    ui::RectTransform::PlaceCentered(achievement->gameObject(), {kWidth / 2, 196}, {600, 40});
     // The fragment counter sits at the bottom of the safe area, below the list.
     auto* footer = AddText(safe, "Footer", "", 26, kInk);
     ui::anchors::BottomStrip(footer->gameObject(), 24, kContentsBottom - 40, 20);

@@ -66,6 +66,9 @@ bool Within(const GameObject* go, const GameObject* root) {
     return false;
 }
 
+// Drawn over everything below it: a screen's background, an advertisement's page.
+constexpr float kOpaque = 0.95f;
+
 // Rounding of scaled placements is not a fault.
 constexpr float kSlack = 1.0f;
 
@@ -106,6 +109,10 @@ void CoverOf(const std::vector<DrawItem>& items, std::size_t from, const GameObj
         if (!Meets(Rect::Intersect(over.rect, over.clip), area)) continue;
         out.coveredBy = over.graphic->transform()->Path();
         out.coverAlpha = std::max(out.coverAlpha, alpha);
+        // An opaque layer over the whole design area is another screen on top: what lies behind
+        // it is not on the screen a player sees now.
+        if (alpha >= kOpaque && Inside(Canvas::DesignRect(), Rect::Intersect(over.rect, over.clip)))
+            out.behindScreen = out.coveredBy;
         const Modal* m = Modal::Around(*go);
         allModal = allModal && m && m != own && !m->Holds(*self);
     }
@@ -177,6 +184,7 @@ std::vector<std::string> WidgetQuery::LayoutProblems() {
     };
     std::vector<const ScreenObject*> controls;
     for (const ScreenObject& o : all) {
+        if (!o.behindScreen.empty()) continue;
         if (o.offscreen) problems.push_back(name(o) + " is outside the design area " + box(o.ink));
         if (o.covered() && !o.coveredByModal)
             problems.push_back(name(o) + " is covered by @" + o.coveredBy);

@@ -63,6 +63,8 @@ struct ScreenObject {
     float coverAlpha = 0;
     bool coveredByModal = false;
     bool underModal = false;  // a modal layer above keeps input from it
+    // Behind an opaque layer over the whole design area (another screen on top): its path.
+    std::string behindScreen;
     bool reachable = true;    // controls: a press at the centre would reach it
     engine::Ref<engine::Component> widget;
 
@@ -77,7 +79,8 @@ class WidgetQuery {
 public:
     // Every text that shows and every usable control, in drawing order, surveyed.
     static std::vector<ScreenObject> Survey();
-    // What check-layout reports, one line each: objects outside the design area, covered by
+    // What check-layout reports, one line each, about the screen on top (what lies behind an
+    // opaque full-screen layer is left out): objects outside the design area, covered by
     // anything but a modal layer above them, controls overlapping one another, texts that do
     // not fit their boxes. Empty when the screen is sound.
     static std::vector<std::string> LayoutProblems();

@@ -16,13 +16,16 @@
 #include "platform/engine/Prefabs.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WidgetQuery.h"
-#include "promotion/feed/NorvelAdAdc.h"
 #include "promotion/SimpleWebview.h"
+#include "promotion/feed/NorvelAdAdc.h"
 
 namespace {
 
@@ -379,6 +382,41 @@ TEST_F(GViewButtonTest, AFailingLinkOpenerIsLogged) {
     ASSERT_FALSE(log.Texts(engine::LogLevel::Error).empty());
     EXPECT_NE(log.Texts(engine::LogLevel::Error).back().find("OpenHpLink"), std::string::npos);
     EXPECT_EQ(bridge->RecordsOf("OpenHpLink").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A button of the screen below the panel, as the title's start button is.
+void AddTitleButton(int& presses) {
+    auto* canvas = engine::GameObject::Create("TitleCanvas");
+    canvas->AddComponent<ui::Canvas>();
+    auto* go = engine::GameObject::Create("Start", canvas);
+    ui::RectTransform::PlaceCentered(go, {320, 700}, {360, 96});
+    go->AddComponent<ui::Image>();
+    go->AddComponent<ui::Button>()->onClick.AddListener([&presses] { ++presses; });
+}
+
+TEST_F(SimpleWebviewTest, WhileItsListLoadsThePanelLeavesTheScreenBelowAloneThenTakesAllInput) {
+    int presses = 0;
+    AddTitleButton(presses);
+    Show();
+    ASSERT_NE(Panel(), nullptr);
+    // The request runs: the panel is there but invisible, and the title's button answers.
+    ui::WidgetQuery::ClickAt({320, 700});
+    runtime.RunFrames(2);
+    EXPECT_EQ(presses, 1);
+
+    Settle();
+    runtime.RunSeconds(0.5);
+    ui::WidgetQuery::ClickAt({320, 700});
+    runtime.RunFrames(2);
+    EXPECT_EQ(presses, 1);  // shown, it shields the title
+    ui::Input::QueueKeyDown(ui::KeyCode::Escape);
+    ui::Input::QueueKeyUp(ui::KeyCode::Escape);
+    runtime.RunFrames(2);
+    EXPECT_EQ(closed, 1);  // Back closes it as its button does
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "game/screens/MuseumRow.h"
 #include "game/screens/RewardedVideo.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/WidgetQuery.h"
 
 using screenstest::WatchAd;
 
@@ -203,28 +205,79 @@ TEST_F(MuseumTest, AnUnlockedEntryOpensItsPictureWithoutAQuestion) {
 
 namespace {
 
-TEST_F(MuseumTest, OverTheTitleItUsesTheTitlesRecordAndItsBackButtonClosesIt) {
-    Prepare([](Storage& s) { s.TutorialUnlock = true; });
-    engine::SceneManager::RegisterScene("title", [](engine::Scene&) {
-        game::AddGameManager();
-        game::AddFader(0);
-    });
-    engine::SceneManager::LoadScene("title");
-    runtime->RunFrames(2);
-    GameManager* title = GameManager::Instance();
-    engine::SceneManager::LoadScene(game::kMuseumScene, engine::LoadSceneMode::Additive);
-    runtime->RunFrames(3);
-    museum = engine::FindObjectOfType<MuseumManager>();
-    ASSERT_NE(museum, nullptr);
+class MuseumOverTheTitleTest : public MuseumTest {
+protected:
+    // The title as the game has it for this: its record and fader, and the banner at the bottom
+    // (advertisements on, the network filling), then the museum added over it.
+    void OpenOverTheTitle() {
+        Prepare([](Storage& s) { s.TutorialUnlock = true; });
+        AdsFilling(1);
+        engine::SceneManager::RegisterScene("title", [](engine::Scene&) {
+            game::AddGameManager();
+            game::AddFader(0);
+            engine::GameObject::Create("AdManager")->AddComponent<AdManager>();
+        });
+        engine::SceneManager::LoadScene("title");
+        runtime->RunSeconds(2);
+        ASSERT_TRUE(ui::WidgetQuery::FindControlByCaption(kBannerCaption)) << "no banner showing";
+        title = GameManager::Instance();
+        engine::SceneManager::LoadScene(game::kMuseumScene, engine::LoadSceneMode::Additive);
+        runtime->RunFrames(3);
+        museum = engine::FindObjectOfType<MuseumManager>();
+        ASSERT_NE(museum, nullptr);
+    }
+    void Key(ui::KeyCode key) {
+        ui::Input::QueueKeyDown(key);
+        ui::Input::QueueKeyUp(key);
+        runtime->RunFrames(2);
+    }
+    static constexpr const char* kBannerCaption = "AdMob 横幅广告（模拟）";
+    GameManager* title = nullptr;
+};
+
+TEST_F(MuseumOverTheTitleTest, ItUsesTheTitlesRecordAndItsBackButtonAboveTheBannerClosesIt) {
+    OpenOverTheTitle();
     EXPECT_EQ(engine::FindObjectsOfType<GameManager>(), std::vector<GameManager*>{title});
 
     PressRow(kTutorialEntry);
     Press(*DialogShowing("要看这份资料吗？（3/3）")->_btnYes);
     EXPECT_EQ(Saved().MuseumUnlockCount, 2);
     EXPECT_TRUE(Entry(title->Storage(), kTutorialEntry).IsUnlock);
+    runtime->RunFrames(30);
+    ASSERT_TRUE(PanelShown());
 
-    Panel()->_buttonClose->onClick.Invoke();
-    ASSERT_TRUE(ui::WidgetQuery::ClickControl(game::kMuseumBackCaption));
+    // Pressed where a player sees them: the panel's "关上", then "返回标题", both clear of the
+    // banner (a press on the banner would open the advertisement instead).
+    ASSERT_TRUE(ui::WidgetQuery::ClickControl(game::kMuseumPanelCloseCaption));
+    runtime->RunFrames(2);
+    EXPECT_FALSE(PanelShown());
+    auto back = ui::WidgetQuery::FindControlByCaption(game::kMuseumBackCaption);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->reachable);
+    ASSERT_TRUE(ui::WidgetQuery::Click(*back));
+    runtime->RunFrames(60);
+    EXPECT_FALSE(Loaded(game::kMuseumScene));
+    EXPECT_TRUE(Loaded("title"));
+}
+
+TEST_F(MuseumOverTheTitleTest, BackClosesTheNoticeThenTheDocumentThenTheMuseum) {
+    OpenOverTheTitle();
+    PressRow(kChapter3True);  // locked: its condition
+    ASSERT_NE(DialogShowing("-条件-\n" + Entry(title->Storage(), kChapter3True).Conditions),
+              nullptr);
+    Key(ui::KeyCode::Escape);
+    runtime->RunFrames(30);
+    EXPECT_TRUE(engine::FindObjectsOfType<Dialog>().empty());
+    EXPECT_TRUE(Loaded(game::kMuseumScene));
+
+    PressRow(kTutorialEntry);
+    Press(*DialogShowing("要看这份资料吗？（3/3）")->_btnYes);
+    runtime->RunFrames(30);
+    ASSERT_TRUE(PanelShown());
+    Key(ui::KeyCode::Escape);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_TRUE(Loaded(game::kMuseumScene));
+    Key(ui::KeyCode::Escape);
     runtime->RunFrames(60);
     EXPECT_FALSE(Loaded(game::kMuseumScene));
     EXPECT_TRUE(Loaded("title"));
