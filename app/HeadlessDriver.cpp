@@ -11,6 +11,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/WidgetQuery.h"
 
@@ -204,6 +205,21 @@ int HeadlessDriver::Execute(const std::string& line, std::string& message) {
             return kMalformed;
         }
         return Tap(Join(w, 1), message);
+    }
+    if (cmd == "scroll") {
+        // The mouse wheel turned over a design point, as a player scrolls a list: positive
+        // notches show what lies further up, negative what lies further down.
+        double x = 0, y = 0, notches = 0;
+        if (!wantArgs(3, 3)) return kMalformed;
+        if (!ParseNumber(w[1], x) || !ParseNumber(w[2], y) || !ParseNumber(w[3], notches)) {
+            message = "scroll needs a point and a number of notches";
+            return kMalformed;
+        }
+        const auto at = ui::Canvas::DesignToScreen({static_cast<float>(x), static_cast<float>(y)});
+        ui::Input::QueueMouseMove(at);
+        ui::Input::QueueWheel(at, {0, static_cast<float>(notches)});
+        RunUntilInputHandled();
+        return kOk;
     }
     if (cmd == "tap-at") {
         double x = 0, y = 0;
