@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -23,8 +24,10 @@ protected:
     static void SetUpTestSuite() { game::RegisterGameScenes(); }
 
     int Lint(const std::string& fault, std::string& out) {
+        // One folder per process: test runs of other checkouts on the same machine share TempDir.
         const fs::path assets =
-            fs::path(::testing::TempDir()) / ("game-lint-" + (fault.empty() ? "clean" : fault));
+            fs::path(::testing::TempDir()) /
+            ("game-lint-" + std::to_string(getpid()) + "-" + (fault.empty() ? "clean" : fault));
         fs::remove_all(assets);
         fs::create_directories(assets);
         const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
