@@ -165,6 +165,9 @@ void ScenarioMessageReceiver::OnDoCommand(scenario::SendMessageCommand& command)
         RedWindowComponent->Answer(command);
     } else if (name == "ChapterStart") {
         std::int32_t n = ParseNumber(arg);
+        // A chapter solved by its choices leaves its answer armed; carried into the next chapter,
+        // an early tap on the answer window would jump back to the chapter just finished.
+        if (RedWindowComponent) RedWindowComponent->AnswerClear();
         StartCoroutine(ChapterStartRoutine(n));
     } else if (name == "LocationName") {
         LocationNameComponent->Change(arg);

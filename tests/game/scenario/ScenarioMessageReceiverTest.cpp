@@ -279,6 +279,15 @@ TEST_F(ScenarioMessageReceiverTest, AnswerArmsTheWindowAndAnEmptyOneKeepsTheLabe
     EXPECT_EQ(receiver->RedWindowComponent->AnswerLabel, "3正解");
 }
 
+TEST_F(ScenarioMessageReceiverTest, AChapterStartDisarmsTheAnswerOfTheChapterBefore) {
+    // Chapter 1 solved through its choices: its answer is still armed when chapter 2 begins.
+    Send("Answer", "1正解");
+    Send("ChapterStart", "2");
+    EXPECT_EQ(receiver->RedWindowComponent->AnswerLabel, "");
+    Send("Answer", "2正解");
+    EXPECT_EQ(receiver->RedWindowComponent->AnswerLabel, "2正解");
+}
+
 TEST_F(ScenarioMessageReceiverTest, HintIconCommandShowsOrDimsTheIconInAnyCase) {
     HintIcon& icon = *receiver->HintIconComponent;
     Send("HintIcon", "TRUE");
