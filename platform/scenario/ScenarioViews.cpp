@@ -647,6 +647,8 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     ui::anchors::Pin(notice, ui::anchors::kCenter, {0, 0}, {480, 72});
     auto* noticeImage = notice->AddComponent<ui::Image>();
     noticeImage->color(Look().colors.panel);
+    if (ui::Theme::PictureOf(ui::FrameSlot::NamePlate))
+        ui::Theme::ApplyFrame(*noticeImage, ui::FrameSlot::NamePlate);
     noticeImage->raycastTarget(false);
     out.menu->NoticeText = MakeLabel("Text", notice, "", 28);
     out.menu->Notice = notice;
