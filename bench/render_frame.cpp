@@ -84,14 +84,23 @@ struct Screen {
             ->AddComponent<ui::Image>()
             ->color(ui::Color(0, 0, 0, 0.6f));
         auto* panel = Rect("Panel", dialog, 60, 380, 520, 360);
-        panel->AddComponent<ui::Image>()->sprite(ui::Sprite::Create(Picture(52, 36, false, 7)));
+        // Frames are sliced pictures drawn at twice the design size, as the skin's are.
+        auto* panelImage = panel->AddComponent<ui::Image>();
+        panelImage->sprite(ui::Sprite::Create(Picture(128, 128, true, 7)));
+        panelImage->sprite()->border({48, 48, 48, 48});
+        panelImage->type(ui::Image::Type::Sliced);
+        panelImage->pixelsPerUnitMultiplier(2);
         auto* message = Label(
             panel, 30, 30, 460, 200,
             "广告正在准备，\n请再试一次。你确定要回到标题画面吗？当前的进度会被自动保存。", 30);
         message->alignment(ui::TextAnchor::MiddleCenter);
         for (int b = 0; b < 2; ++b) {
             auto* button = Rect("Button", panel, 40.0f + b * 240, 260, 200, 72);
-            button->AddComponent<ui::Image>()->color(ui::Color(0.55f, 0.18f, 0.16f, 1));
+            auto* buttonImage = button->AddComponent<ui::Image>();
+            buttonImage->sprite(ui::Sprite::Create(Picture(96, 80, true, 30 + b)));
+            buttonImage->sprite()->border({32, 32, 32, 32});
+            buttonImage->type(ui::Image::Type::Sliced);
+            buttonImage->pixelsPerUnitMultiplier(2);
             Label(button, 0, 0, 200, 72, b == 0 ? "是" : "否", 32)
                 ->alignment(ui::TextAnchor::MiddleCenter);
         }
