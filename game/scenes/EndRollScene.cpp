@@ -1,6 +1,8 @@
 #include "game/scenes/EndRollScene.h"
 
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "game/scenes/EndRollManager.h"
 #include "platform/engine/GameObject.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/AnimatorController.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
@@ -15,36 +18,41 @@
 
 namespace {
 
-// Who made the game and with what. Everything told, drawn and played here was made by this
-// project; the tools and fonts are free software that Debian ships, named with their licences.
-constexpr const char* kCredits =
-    "雾港谜案\nVELMIRA\n\n\n"
-    "故事与剧本\nVelmira 开发组\n"
-    "雾港的雨夜、青丘村的狐神、\n奥尔瓦尼的迷宫，皆为原创\n\n"
-    "美术\nVelmira 开发组\n"
-    "背景、人物、横幅与资料\n由本项目的 SVG 生成器绘制\n\n"
-    "音乐与音效\nVelmira 开发组\n"
-    "以 ABC 记谱作曲，合成音效\n\n"
-    "程序\nVelmira 开发组\nC++20\n\n\n"
-    "使用的工具与素材\n\n"
-    "SDL2 · SDL2_ttf\nSDL2_image · SDL2_mixer\n"
-    "FreeType · fontconfig\n\n"
-    "Noto Sans CJK · Noto Serif CJK\nSIL Open Font License 1.1\n\n"
-    "FluidR3_GM 音色库\nMIT 许可\n\n"
-    "librsvg · abcmidi · FluidSynth\nvorbis-tools · SoX\n\n\n"
-    "感谢游玩";
+// Who made the game and with what, one card at a time. Everything told, drawn and played here
+// was made by this project; the tools and fonts are free software that Debian ships, named with
+// their licences.
+constexpr const char* kCards[] = {
+    "雾港谜案\n\nVELMIRA",
+    "故事与剧本\n\nVelmira 开发组\n\n雾港的雨夜、青丘村的狐神、\n奥尔瓦尼的迷宫，皆为原创",
+    "美术\n\nVelmira 开发组\n\n背景、人物、横幅与资料\n由本项目的 SVG 生成器绘制",
+    "音乐与音效\n\nVelmira 开发组\n\n以 ABC 记谱作曲\n音效由 SoX 合成",
+    "程序\n\nVelmira 开发组\n\nC++20",
+    "使用的工具\n\nSDL2 · SDL2_ttf\nSDL2_image · SDL2_mixer\nFreeType · fontconfig\n\n"
+    "librsvg · abcmidi · FluidSynth\nvorbis-tools · SoX",
+    "字体与音色\n\nNoto Sans CJK · Noto Serif CJK\nSIL Open Font License 1.1\n\n"
+    "FluidR3_GM 音色库\nMIT 许可",
+    "感谢游玩",
+};
+constexpr int kCardCount = static_cast<int>(std::size(kCards));
+constexpr float kCardSeconds = EndRollScene::kRollSeconds / kCardCount;
+constexpr float kFadeSeconds = 0.8f;
 
-constexpr float kTextHeight = 2400;
-constexpr float kStartY = 1136 + kTextHeight / 2;  // just below the screen
-constexpr float kEndY = -kTextHeight / 2;          // just above it
+std::string CardName(int i) { return "Card" + std::to_string(i); }
 
+// Each card fades in, stays and fades out in its own slice of the roll, so only one is ever
+// on screen and every one lies wholly inside it.
 std::shared_ptr<ui::AnimatorController> RollController() {
+    using ui::Keyframe;
     auto controller = std::make_shared<ui::AnimatorController>();
     auto& roll = controller->AddLayer("Base Layer").AddState("Roll", EndRollScene::kRollSeconds);
-    roll.tracks.push_back({"Names",
-                           ui::TrackProperty::Position,
-                           {ui::Keyframe::Position(0, 320, kStartY),
-                            ui::Keyframe::Position(EndRollScene::kRollSeconds, 320, kEndY)}});
+    for (int i = 0; i < kCardCount; ++i) {
+        const float from = i * kCardSeconds, to = from + kCardSeconds;
+        roll.tracks.push_back({CardName(i),
+                               ui::TrackProperty::Alpha,
+                               {Keyframe::Alpha(0, 0), Keyframe::Alpha(from, 0),
+                                Keyframe::Alpha(from + kFadeSeconds, 1),
+                                Keyframe::Alpha(to - kFadeSeconds, 1), Keyframe::Alpha(to, 0)}});
+    }
     return controller;
 }
 
@@ -62,17 +70,17 @@ void EndRollScene::Build(engine::Scene&) {
     ui::RectTransform::GetOrAdd(background)->SetStretch();
     background->AddComponent<ui::Image>()->color(ui::Color::black());
 
-    auto* names = engine::GameObject::Create("Names", root);
-    auto* rt = ui::RectTransform::GetOrAdd(names);
-    rt->SetFixed({0, 0}, {600, kTextHeight});
-    rt->pivot({0.5f, 0.5f});
-    rt->anchoredPosition({320, kStartY});
-    auto* text = names->AddComponent<ui::Text>();
-    text->text(kCredits);
-    text->fontSize(34);
-    text->color(ui::Color(0.93f, 0.89f, 0.80f, 1));
-    text->alignment(ui::TextAnchor::MiddleCenter);
-    text->raycastTarget(false);
+    for (int i = 0; i < kCardCount; ++i) {
+        auto* card = engine::GameObject::Create(CardName(i), root);
+        ui::RectTransform::PlaceCentered(card, {320, 540}, {600, 700});
+        card->AddComponent<ui::CanvasGroup>()->alpha(0);
+        auto* text = card->AddComponent<ui::Text>();
+        text->text(kCards[i]);
+        text->fontSize(34);
+        text->color(ui::Color(0.93f, 0.89f, 0.80f, 1));
+        text->alignment(ui::TextAnchor::MiddleCenter);
+        text->raycastTarget(false);
+    }
 
     auto* animator = root->AddComponent<ui::Animator>();
     animator->runtimeAnimatorController(RollController());

@@ -1,6 +1,6 @@
 #pragma once
-// The credits scene "EndRoll", added over the story by the scenario's credits command: the names
-// roll up once, then EndRollManager takes the player to the title.
+// The credits scene "EndRoll", added over the story by the scenario's credits command: its cards
+// of names show one after another, once, then EndRollManager takes the player to the title.
 
 namespace engine {
 class Scene;
@@ -9,7 +9,7 @@ class Scene;
 class EndRollScene {
 public:
     static constexpr const char* kName = "EndRoll";
-    static constexpr float kRollSeconds = 30.0f;
+    static constexpr float kRollSeconds = 32.0f;
     // Over the story's screens and dialogs, under the fader.
     static constexpr int kSortingOrder = 200;
 

@@ -6,12 +6,19 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
 
 using engine::SceneManager;
 
-TEST(EndRollSceneTest, NamesRollUpOnceOverTheStoryThenTheTitleFollows) {
+namespace {
+float CardAlpha(const char* card) {
+    return engine::GameObject::Find(card)->GetComponent<ui::CanvasGroup>()->alpha();
+}
+}  // namespace
+
+TEST(EndRollSceneTest, CardsShowOneAtATimeOverTheStoryThenTheTitleFollows) {
     engine::Runtime runtime;
     EndRollScene::Register();
     SceneManager::RegisterScene("ers-story", [](engine::Scene&) { game::AddFader(0); });
@@ -21,15 +28,15 @@ TEST(EndRollSceneTest, NamesRollUpOnceOverTheStoryThenTheTitleFollows) {
     SceneManager::LoadScene(EndRollScene::kName, engine::LoadSceneMode::Additive);
     runtime.Step();
 
-    auto* names = engine::GameObject::Find("Names")->GetComponent<ui::RectTransform>();
-    const float start = names->anchoredPosition().y;
+    runtime.RunFrames(90);
+    EXPECT_GT(CardAlpha("Card0"), 0.9f) << "the first card shows";
+    EXPECT_EQ(CardAlpha("Card1"), 0.0f) << "alone";
     const int halfRoll = static_cast<int>(EndRollScene::kRollSeconds * 60 / 2);
     runtime.RunFrames(halfRoll);
-    const float halfWay = names->anchoredPosition().y;
-    EXPECT_LT(halfWay, start) << "the names move up";
+    EXPECT_EQ(CardAlpha("Card0"), 0.0f) << "and gives way to the next ones";
     EXPECT_NE(SceneManager::GetSceneByName("ers-story"), nullptr) << "over the story, which stays";
 
-    runtime.RunFrames(halfRoll + 6);  // the roll's end and the next poll
+    runtime.RunFrames(halfRoll - 90 + 6);  // the roll's end and the next poll
     EXPECT_EQ(SceneManager::GetSceneByName("title"), nullptr);
     runtime.RunFrames(80);  // the 1.5 s cover
     EXPECT_NE(SceneManager::GetSceneByName("title"), nullptr);
