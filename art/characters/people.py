@@ -500,6 +500,17 @@ def portrait(pal, who, expr):
     nose(svg, p, hd)
     beard(svg, p, hd)
     expression(svg, p, hd, expr)
+    # The hair and hat cast their shadow on the forehead: the same shapes again, lowered, as one
+    # flat silhouette in the skin's shade, inside the face.
+    fid = svg.uid("s")
+    svg.defs.append('<filter id="%s" x="0" y="0" width="1" height="1"><feFlood flood-color="%s"/>'
+                    '<feComposite in2="SourceAlpha" operator="in"/></filter>' % (fid, shade(p["skin"], 0.2)))
+    svg.group(svg.clip(hd.outline()))
+    svg.group(' transform="translate(3 9)" filter="url(#%s)" opacity="0.8"' % fid)
+    front_hair(svg, p, hd)
+    headwear(svg, p, hd)
+    svg.end()
+    svg.end()
     front_hair(svg, p, hd)
     headwear(svg, p, hd)
     glasses(svg, p, hd)
