@@ -75,7 +75,8 @@ ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* 
 void AddDeveloperPanel() {
     auto* panel = engine::GameObject::Create(Unlock::kTestCanvasName);
     ui::RectTransform::GetOrAdd(panel);
-    panel->AddComponent<ui::Canvas>()->sortingOrder(100);
+    // Above the title, below the screens opened over it (chart, museum), which it must not cover.
+    panel->AddComponent<ui::Canvas>()->sortingOrder(10);
     auto* unlock = panel->AddComponent<Unlock>();
     auto* tester = panel->AddComponent<TestButton>();
     const ui::Color plate(0.20f, 0.35f, 0.25f, 1);

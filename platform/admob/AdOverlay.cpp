@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSound.h"
@@ -79,6 +80,8 @@ engine::Ref<AdOverlay> AdOverlay::Open(const std::string& title, double seconds,
     button->onClick.AddListener([self] {
         if (auto* o = self.Get()) o->Close();
     });
+    // The page takes every key too; Back closes it as a phone's back button closes an ad.
+    root->AddComponent<ui::Modal>()->backButton = button;
     return self;
 }
 
