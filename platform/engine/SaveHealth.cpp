@@ -1,11 +1,14 @@
 #include "platform/engine/SaveHealth.h"
 
 #include <cerrno>
+#include <mutex>
 
 namespace engine {
 namespace {
 
+// Reports come from the main thread and from the background writer.
 struct State {
+    std::mutex mutex;
     SaveHealth::Problem problem = SaveHealth::Problem::None;
     SaveHealth::Problem told = SaveHealth::Problem::None;
     std::string lastError;
@@ -30,20 +33,39 @@ SaveHealth::Problem Classify(int err) {
 }  // namespace
 
 void SaveHealth::ReportFailure(int err, const std::string& what) {
+    std::lock_guard lock(S().mutex);
     S().problem = Classify(err);
     S().lastError = what;
 }
 
 void SaveHealth::ReportSuccess() {
+    std::lock_guard lock(S().mutex);
     S().problem = Problem::None;
     S().told = Problem::None;  // should it fail again later, the player hears of it again
 }
 
-SaveHealth::Problem SaveHealth::Current() { return S().problem; }
-const std::string& SaveHealth::LastError() { return S().lastError; }
-bool SaveHealth::NeedsTelling() { return S().problem != Problem::None && S().problem != S().told; }
-void SaveHealth::MarkTold() { S().told = S().problem; }
-void SaveHealth::Reset() { S() = State{}; }
+SaveHealth::Problem SaveHealth::Current() {
+    std::lock_guard lock(S().mutex);
+    return S().problem;
+}
+std::string SaveHealth::LastError() {
+    std::lock_guard lock(S().mutex);
+    return S().lastError;
+}
+bool SaveHealth::NeedsTelling() {
+    std::lock_guard lock(S().mutex);
+    return S().problem != Problem::None && S().problem != S().told;
+}
+void SaveHealth::MarkTold() {
+    std::lock_guard lock(S().mutex);
+    S().told = S().problem;
+}
+void SaveHealth::Reset() {
+    std::lock_guard lock(S().mutex);
+    S().problem = Problem::None;
+    S().told = Problem::None;
+    S().lastError.clear();
+}
 
 const char* SaveHealth::MessageFor(Problem problem) {
     switch (problem) {

@@ -17,7 +17,7 @@ public:
     static void ReportSuccess();
 
     static Problem Current();
-    static const std::string& LastError();
+    static std::string LastError();
     // A problem that began since the player was last told; MarkTold() records that they were.
     static bool NeedsTelling();
     static void MarkTold();

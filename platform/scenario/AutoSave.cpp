@@ -18,12 +18,26 @@ bool AutoSave::Exists() const {
     return std::filesystem::is_regular_file(file_, ec);
 }
 
+namespace {
+
+nlohmann::json ToJson(const AutoSaveData& data) {
+    return {{"format", AutoSave::kFormat},
+            {"position", data.position.ToJson()},
+            {"parameters", data.parameters},
+            {"stage", data.stage.ToJson()},
+            {"backlog", data.backlog}};
+}
+
+}  // namespace
+
+void AutoSave::WriteLater(const AutoSaveData& data, engine::BackgroundWriter& writer) const {
+    writer.Replace(file_, ToJson(data).dump());
+}
+
+void AutoSave::DeleteLater(engine::BackgroundWriter& writer) const { writer.Remove(file_); }
+
 bool AutoSave::Write(const AutoSaveData& data) const {
-    nlohmann::json j = {{"format", kFormat},
-                        {"position", data.position.ToJson()},
-                        {"parameters", data.parameters},
-                        {"stage", data.stage.ToJson()},
-                        {"backlog", data.backlog}};
+    nlohmann::json j = ToJson(data);
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     std::string error;

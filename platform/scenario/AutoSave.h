@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <optional>
+
+#include "platform/engine/BackgroundWriter.h"
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +34,10 @@ public:
     bool Exists() const;
     // False, with an error logged, when the file could not be written; the old one is kept.
     bool Write(const AutoSaveData& data) const;
+    // The same save handed to the background writer: the page does not wait for the disk, and a
+    // newer page's save replaces one not yet written.
+    void WriteLater(const AutoSaveData& data, engine::BackgroundWriter& writer) const;
+    void DeleteLater(engine::BackgroundWriter& writer) const;
     std::optional<AutoSaveData> Read() const;
     void Delete() const;
 

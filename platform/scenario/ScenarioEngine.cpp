@@ -1,5 +1,7 @@
 #include "platform/scenario/ScenarioEngine.h"
 
+#include "platform/engine/BackgroundWriter.h"
+
 #include <algorithm>
 
 #include "platform/engine/Application.h"
@@ -32,7 +34,7 @@ void ScenarioEngine::OnDestroy() {
         runtime->RemoveHook(endOfFrameHook_);
     }
     endOfFrameHook_ = 0;
-    if (!DataDir().empty()) reader_.Save(ReaderData::DefaultPath(DataDir()));
+    FlushSaves();  // the scene changes: what this story saved is on disk before the next one reads
     interpreter_.Stop();
 }
 
@@ -112,6 +114,7 @@ bool ScenarioEngine::StartLabel(const std::string& label) {
 bool ScenarioEngine::ReadAutoSaveData() {
     autoSaveData_.reset();
     if (DataDir().empty()) return false;
+    engine::BackgroundWriter::Shared().Flush();  // a save still on its way is the one to read
     autoSaveData_ = AutoSave(AutoSave::DefaultPath(DataDir())).Read();
     return autoSaveData_.has_value();
 }
@@ -219,9 +222,22 @@ void ScenarioEngine::SaveNow() {
     data.parameters = params_.ToJson();
     data.stage = interpreter_.stage();
     data.backlog = backlog_.ToJson();
-    AutoSave(AutoSave::DefaultPath(DataDir())).Write(data);
-    reader_.Save(ReaderData::DefaultPath(DataDir()));
+    auto& writer = engine::BackgroundWriter::Shared();
+    AutoSave(AutoSave::DefaultPath(DataDir())).WriteLater(data, writer);
+    reader_.Save(ReaderData::DefaultPath(DataDir()), writer);
 }
+
+void ScenarioEngine::FlushSaves() {
+    if (DataDir().empty()) return;
+    reader_.Save(ReaderData::DefaultPath(DataDir()));
+    engine::BackgroundWriter::Shared().Flush();
+}
+
+void ScenarioEngine::OnApplicationPause(bool paused) {
+    if (paused) FlushSaves();  // a paused app may be killed without another word
+}
+
+void ScenarioEngine::OnApplicationQuit() { FlushSaves(); }
 
 void ScenarioEngine::ShowPage(const Page& page) {
     pageId_ = page.id;
@@ -318,7 +334,7 @@ void ScenarioEngine::ScenarioEnded() {
     playback_.Clear();
     // A finished scenario has nothing to continue.
     if (!DataDir().empty()) {
-        AutoSave(AutoSave::DefaultPath(DataDir())).Delete();
+        AutoSave(AutoSave::DefaultPath(DataDir())).DeleteLater(engine::BackgroundWriter::Shared());
         reader_.Save(ReaderData::DefaultPath(DataDir()));
     }
     auto listeners = endListeners_;

@@ -95,6 +95,10 @@ public:
     void Awake() override;
     void LateUpdate() override;
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    // Everything saved so far is on disk when this returns (pause, quit, a scene change).
+    void FlushSaves();
 
 private:
     // InterpreterHost

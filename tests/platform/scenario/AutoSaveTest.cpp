@@ -2,17 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <fstream>
 
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Debug.h"
 #include "platform/scenario/Backlog.h"
 #include "platform/scenario/ReaderData.h"
+#include "platform/engine/BackgroundWriter.h"
 
 namespace scenario {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 class AutoSaveTest : public ::testing::Test {
 protected:
@@ -104,8 +114,10 @@ TEST_F(AutoSaveTest, ReaderDataRemembersReadPagesAndSettings) {
     EXPECT_FALSE(data.IsRead("demo.txt#a:0"));
     data.MarkRead("demo.txt#a:0");
     data.settings({20, 2.0f, 0.05f});
-    ASSERT_TRUE(data.Save(file));
+    engine::BackgroundWriter writer;
+    data.Save(file, writer);
     EXPECT_FALSE(data.dirty());
+    writer.Flush();
 
     ReaderData again;
     again.Load(file);
@@ -118,6 +130,68 @@ TEST_F(AutoSaveTest, ReaderDataRemembersReadPagesAndSettings) {
     again.Load(file);
     EXPECT_EQ(again.readCount(), 0u);
     EXPECT_TRUE(log.Contains("reader data"));
+}
+
+TEST_F(AutoSaveTest, ReadPagesAreAppendedToAJournalThatTheNextLoadFoldsIn) {
+    const fs::path file = ReaderData::DefaultPath(dir_);
+    const fs::path journal = ReaderData::JournalPath(file);
+    engine::BackgroundWriter writer;
+    ReaderData data;
+    data.Load(file);
+    data.settings({30, 1.0f, 0.05f});
+    data.Save(file, writer);
+    writer.Flush();
+    const std::string base = ReadFile(file);
+
+    // Each page costs one short line appended; the whole record is not rewritten.
+    for (const char* page : {"c.txt#1开始:0", "c.txt#1开始:1", "c.txt#1调查:0"}) {
+        data.MarkRead(page);
+        data.Save(file, writer);
+    }
+    data.MarkRead("c.txt#1开始:0");  // already read: nothing to add
+    data.Save(file, writer);
+    writer.Flush();
+    EXPECT_EQ(ReadFile(file), base);
+    EXPECT_EQ(ReadFile(journal), "c.txt#1开始:0\nc.txt#1开始:1\nc.txt#1调查:0\n");
+
+    // A crash cut the last line short: that page reads as unread, the others are kept.
+    WriteFile(journal, ReadFile(journal) + "c.txt#1调");
+    ReaderData again;
+    again.Load(file);
+    EXPECT_TRUE(again.IsRead("c.txt#1调查:0"));
+    EXPECT_FALSE(again.IsRead("c.txt#1调"));
+    EXPECT_EQ(again.readCount(), 3u);
+    EXPECT_FLOAT_EQ(again.settings().charsPerSecond, 30);
+
+    // The first save of a run folds the journal into the record and empties it.
+    again.Save(file, writer);
+    writer.Flush();
+    EXPECT_EQ(ReadFile(journal), "");
+    ReaderData third;
+    third.Load(file);
+    EXPECT_EQ(third.readCount(), 3u);
+    EXPECT_TRUE(third.IsRead("c.txt#1开始:1"));
+}
+
+TEST(BackgroundWriterTest, OperationsReachTheDiskInTheOrderAskedAndTheNewestReplacementWins) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "background-writer";
+    fs::remove_all(dir);
+    engine::BackgroundWriter writer;
+    for (int i = 0; i < 50; ++i) writer.Replace(dir / "save.json", "v" + std::to_string(i));
+    writer.Append(dir / "log", "a\n");
+    writer.Append(dir / "log", "b\n");
+    writer.Replace(dir / "gone", "x");
+    writer.Remove(dir / "gone");
+    writer.Append(dir / "folded", "old\n");
+    writer.Truncate(dir / "folded");
+    writer.Append(dir / "folded", "new\n");
+    writer.Flush();
+    EXPECT_EQ(writer.Pending(), 0u);
+    EXPECT_EQ(ReadFile(dir / "save.json"), "v49");
+    EXPECT_EQ(ReadFile(dir / "log"), "a\nb\n");
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+    EXPECT_EQ(ReadFile(dir / "folded"), "new\n");
+    fs::remove_all(dir);
 }
 
 TEST(BacklogTest, KeepsTheNewestEntriesUpToItsCapacity) {

@@ -238,6 +238,7 @@ TEST_F(ScenarioEngineTest, ADamagedOrStaleSaveStartsFromTheBeginningWithALogLine
     };
     for (const auto& c : cases) {
         engine::LogCapture log;
+        player_->FlushSaves();  // the page of the case before is saved first, then damaged here
         fs::create_directories(dir_ / "scenario");
         std::ofstream(AutoSave::DefaultPath(dir_)) << c.saved;
         player_->ReadAutoSaveData();
