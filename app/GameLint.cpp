@@ -126,6 +126,7 @@ public:
         Routing();
         if (hints_.loaded && chapters_.loaded) Hints();
         if (museum_.loaded && chapters_.loaded) Museum();
+        if (chapters_.loaded) Releases();
 
         std::stable_sort(out_.begin(), out_.end(), [](const Diagnostic& a, const Diagnostic& b) {
             return a.file != b.file ? a.file < b.file : a.line < b.line;
@@ -517,6 +518,23 @@ private:
             }
         }
         return false;
+    }
+
+    // A fragment opens on the chart once the dead end its release row names has been reached.
+    void Releases() {
+        for (std::size_t r = 0; r < chapters_.rows.size(); ++r) {
+            const Progress& row = chapters_.rows[r];
+            for (const auto& release : ChartManager::PieceReleaseConditions) {
+                if (release.ChapterNumber != row.ChapterNumber) continue;
+                if (!release.IsClearCondition() && !ReachesDeadEnd(release.DeadEndChapterNumber))
+                    out_.push_back({chapters_.file, chapters_.LineOf(r),
+                                    "chapter " + std::to_string(row.ChapterNumber) + " (" +
+                                        row.ChapterName +
+                                        ") can never be released: no story reaches DeadEnd " +
+                                        std::to_string(release.DeadEndChapterNumber)});
+                break;
+            }
+        }
     }
 
     void Museum() {

@@ -78,7 +78,11 @@ TEST_F(GameLintTest, EachKindOfFaultIsFoundAtItsFileAndLine) {
          {"Scenario/chapter.txt:25: chapter 1 (第一章): the dead-end route *1不正解 never reaches "
           "DeadEnd 1",
           "Scenario/chapter.txt:17: chapter 1 (第一章): the story offers no way to DeadEnd 1",
-          "Scenario/chapter.txt:27: DeadEnd 0 inside chapter 1 (第一章)"}},
+          "Scenario/chapter.txt:27: DeadEnd 0 inside chapter 1 (第一章)",
+          "CSV/ChapterDataMaster.csv:6: chapter 24 (碎片 一) can never be released: no story "
+          "reaches DeadEnd 1",
+          "CSV/MuseumDataMaster.csv:2: document 窗户 can never be unlocked: chapter 1 has no dead "
+          "end"}},
         {"finale-deadend",
          {"Scenario/chapter.txt:43: chapter 8 (终章) has no dead-end message, so its story must "
           "offer no dead end"}},
