@@ -43,7 +43,7 @@ def people(pal):
         "记者": dict(age=33, skin=pp["skin_fair"], hair=pp["hair_brown_dark"], iris=pp["eye_dark"],
                    face_w=69, jaw=47, chin=350, shoulders=138, garment=pp["tweed"],
                    sleeve=pp["tweed"], brow_t=5, hair_style="neat", headwear="fedora",
-                   hat=h["ink"], glasses="square", clothes="reporter", tie=h["rust"],
+                   hat=h["ink"], glasses="square", clothes="reporter", tie=h["rust"], holds="notebook",
                    ring_up=0),
         "老马": dict(age=55, skin=pp["skin_tan"], hair=pp["hair_grey"], iris=pp["eye_dark"],
                    face_w=78, jaw=62, chin=356, shoulders=172, garment=h["ink"], sleeve=h["ink"],
@@ -516,4 +516,26 @@ def portrait(pal, who, expr):
     glasses(svg, p, hd)
     if expr == "思考":
         hand(svg, p, hd, p["sleeve"])
+    elif p.get("holds") == "notebook":
+        notebook(svg, p, hd)
     return svg.text()
+
+
+def notebook(svg, p, hd):
+    """The reporter's notebook, held open against his chest, the thumb over its edge."""
+    x, y = CX - 118, 560 + hd.dy
+    svg.path("M %s L %s L %s L %s Z" % (pts(x - 40, y + 60), pts(x + 40, y + 44), pts(x + 50, H + 4),
+                                        pts(x - 44, H + 4)), p["sleeve"])  # the forearm
+    svg.path("M %s L %s L %s L %s Z" % (pts(x - 6, y - 40), pts(x + 86, y - 54), pts(x + 96, y + 66),
+                                        pts(x + 4, y + 80)), "#2b2a33")  # cover
+    svg.path("M %s L %s L %s L %s Z" % (pts(x + 2, y - 32), pts(x + 80, y - 44), pts(x + 88, y + 58),
+                                        pts(x + 10, y + 70)), "#efe9da")  # the page
+    for i in range(5):
+        yy = y - 18 + i * 17
+        svg.line("M %s L %s" % (pts(x + 16, yy + 10 - i * 0), pts(x + 74, yy + 1)), "#8a8f9c", 1.5)
+    svg.path("M %s C %s %s %s C %s %s %s C %s %s %s Z" % (
+        pts(x - 20, y + 40), pts(x - 26, y + 10), pts(x + 2, y - 6), pts(x + 20, y + 4),
+        pts(x + 34, y + 14), pts(x + 28, y + 56), pts(x + 14, y + 70),
+        pts(x - 2, y + 84), pts(x - 22, y + 70), pts(x - 20, y + 40)), p["skin"])  # the hand
+    svg.line("M %s Q %s %s" % (pts(x + 4, y + 16), pts(x + 22, y + 18), pts(x + 26, y + 32)),
+             shade(p["skin"], 0.5), 2)
