@@ -39,6 +39,17 @@ bool FailInjected(std::string* error, const std::string& what) {
 
 }  // namespace
 
+std::filesystem::path AtomicFile::FreeAsideName(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path aside = file;
+    aside += ".corrupt";
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+        aside = file;
+        aside += ".corrupt." + std::to_string(n);
+    }
+    return aside;
+}
+
 void AtomicFile::SetFaultHook(std::function<bool(const char*)> hook, int injectedErrno) {
     FaultHook() = std::move(hook);
     InjectedErrno() = injectedErrno;

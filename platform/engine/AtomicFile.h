@@ -16,6 +16,10 @@ public:
     static bool Write(const std::filesystem::path& target, std::string_view bytes, std::string* error = nullptr,
                       int* errorNumber = nullptr);
 
+    // Where a damaged copy of `file` is kept: the first of file.corrupt, file.corrupt.1, … that
+    // does not exist yet, so no earlier copy is ever overwritten.
+    static std::filesystem::path FreeAsideName(const std::filesystem::path& file);
+
     // Tests make the N-th low-level write or sync fail to check that nothing half-written remains.
     // The hook gets the step name ("open", "write", "fsync", "rename", "dirsync") and returns
     // false to fail it. Empty function: no injection.

@@ -47,18 +47,6 @@ bool IsUtf8(const std::string& text) {
     }
 }
 
-// The first of name.corrupt, name.corrupt.1, name.corrupt.2 … that does not exist yet.
-std::filesystem::path FreeAsideName(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::path aside = file;
-    aside += ".corrupt";
-    for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
-        aside = file;
-        aside += ".corrupt." + std::to_string(n);
-    }
-    return aside;
-}
-
 // One stored entry, or the reason it cannot be read back as what was written.
 std::variant<Value, std::string> ReadEntry(const nlohmann::json& e) {
     if (!e.is_object()) return std::string("is not an object");
@@ -215,7 +203,7 @@ void PlayerPrefs::Load(const std::filesystem::path& dataDir, LoadMode mode) {
             Debug::LogWarning("PlayerPrefs: " + s.path.string() + " " + what + " (left as it is)");
             return;
         }
-        const auto aside = FreeAsideName(s.path);
+        const auto aside = AtomicFile::FreeAsideName(s.path);
         std::error_code err;
         if (move) {
             std::filesystem::rename(s.path, aside, err);

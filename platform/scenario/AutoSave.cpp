@@ -77,9 +77,7 @@ std::optional<AutoSaveData> AutoSave::Read() const {
     engine::Debug::LogError("[Scenario] automatic save " + file_.string() + " is damaged (" + why +
                             "); it is ignored");
     std::error_code ec;
-    std::filesystem::path aside = file_;
-    aside += ".corrupt";
-    std::filesystem::rename(file_, aside, ec);
+    std::filesystem::rename(file_, engine::AtomicFile::FreeAsideName(file_), ec);
     return std::nullopt;
 }
 
