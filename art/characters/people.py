@@ -48,7 +48,8 @@ def people(pal):
         "老马": dict(age=55, skin=pp["skin_tan"], hair=pp["hair_grey"], iris=pp["eye_dark"],
                    face_w=78, jaw=62, chin=356, shoulders=172, garment=h["ink"], sleeve=h["ink"],
                    loud=True, brow_t=8, eye_w=15, eye_h=9, hair_style="none", headwear="knit",
-                   knit=h["rust"], stubble=True, clothes="peacoat", scarf=pp["wool_grey"]),
+                   knit=h["rust"], stubble=True, clothes="peacoat", scarf=pp["wool_grey"],
+                   holds="folded_arms"),
         "阿竹": dict(age=13, skin=pp["skin_warm"], hair=pp["hair_black"], iris=pp["eye_brown"],
                    face_w=64, jaw=40, chin=346, shoulders=108, garment=pp["bamboo"],
                    sleeve=pp["bamboo"], blush=True, eye_w=17, eye_h=13, brow_t=4,
@@ -518,7 +519,42 @@ def portrait(pal, who, expr):
         hand(svg, p, hd, p["sleeve"])
     elif p.get("holds") == "notebook":
         notebook(svg, p, hd)
+    elif p.get("holds") == "folded_arms":
+        folded_arms(svg, p, hd)
     return svg.text()
+
+
+def fist(svg, p, x, y, r):
+    """A big closed hand seen from the knuckles."""
+    sk = p["skin"]
+    svg.path("M %s C %s %s %s C %s %s %s C %s %s %s C %s %s %s Z" % (
+        pts(x - r, y), pts(x - r, y - r * 0.9), pts(x + r * 0.9, y - r), pts(x + r, y - r * 0.2),
+        pts(x + r * 1.1, y + r * 0.5), pts(x + r * 0.6, y + r), pts(x, y + r),
+        pts(x - r * 0.6, y + r), pts(x - r * 1.05, y + r * 0.6), pts(x - r, y + r * 0.1),
+        pts(x - r, y + r * 0.05), pts(x - r, y), pts(x - r, y)), sk)
+    for i in range(3):
+        yy = y - r * 0.35 + i * r * 0.4
+        svg.line("M %s Q %s %s" % (pts(x - r * 0.6, yy), pts(x, yy + 5), pts(x + r * 0.6, yy - 2)),
+                 shade(sk, 0.5), 2)
+
+
+def folded_arms(svg, p, hd):
+    """Arms folded across the chest, the fists showing: the dock foreman's big hands."""
+    sw, sl = p["shoulders"], p["sleeve"]
+    y = 600 + hd.dy
+    back = "M %s L %s Q %s %s L %s Z" % (pts(CX - sw - 14, y - 6), pts(CX + 96, y - 30),
+                                         pts(CX + 126, y + 6), pts(CX + 96, y + 40),
+                                         pts(CX - sw - 16, y + 64))
+    svg.path(back, shade(sl, 0.12))
+    fist(svg, p, CX + 108, y - 4, 34)
+    front = "M %s L %s Q %s %s L %s Z" % (pts(CX + sw + 14, y + 24), pts(CX - 96, y + 14),
+                                          pts(CX - 128, y + 50), pts(CX - 96, y + 86),
+                                          pts(CX + sw + 16, y + 100))
+    svg.path(front, light(sl, 0.1))
+    svg.path("M %s L %s L %s Z" % (pts(CX + sw + 16, y + 70), pts(CX - 96, y + 86),
+                                   pts(CX + sw + 16, y + 100)), shade(sl, 0.3), stroke=False)
+    svg.path(front)
+    fist(svg, p, CX - 112, y + 52, 34)
 
 
 def notebook(svg, p, hd):
