@@ -12,7 +12,13 @@
 
 namespace engine {
 
-BackgroundWriter::BackgroundWriter() : worker_([this] { Work(); }) {}
+BackgroundWriter::BackgroundWriter() {
+    // The log and the save health outlive every writer (statics die in reverse order of making),
+    // so a flush at exit can still report.
+    (void)Debug::LineCount();
+    (void)SaveHealth::Current();
+    worker_ = std::thread([this] { Work(); });
+}
 
 BackgroundWriter::~BackgroundWriter() {
     Flush();
