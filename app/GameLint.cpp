@@ -13,7 +13,7 @@
 
 #include "game/chart/ChartManager.h"
 #include "game/scenario/StoryWidgets.h"
-#include "game/screens/ScreensContent.h"
+#include "game/scenes/Pictures.h"
 #include "game/state/MasterTables.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/scenario/PackManifest.h"
@@ -537,13 +537,25 @@ private:
         }
     }
 
+    // The museum opens the drawn paper of a document from the pictures' folder, by its name.
+    bool HasMuseumPicture(const std::string& name) const {
+        if (name.empty()) return false;
+        std::error_code ec;
+        for (const char* ext : {".png", ".jpg", ".jpeg"}) {
+            if (fs::is_regular_file(assets_ / "Resources" / (game::kMuseumFolder + name + ext), ec))
+                return true;
+        }
+        return false;
+    }
+
     void Museum() {
         for (std::size_t r = 0; r < museum_.rows.size(); ++r) {
             const MuseumData& doc = museum_.rows[r];
             const int line = museum_.LineOf(r);
-            if (!options_.isMuseumPicture || !options_.isMuseumPicture(doc.ImageName))
+            if (!HasMuseumPicture(doc.ImageName))
                 out_.push_back({museum_.file, line,
-                                "document " + doc.Title + ": no museum picture " + doc.ImageName});
+                                "document " + doc.Title + ": no picture " + game::kMuseumFolder +
+                                    doc.ImageName + " (.png or .jpg) for the museum to open"});
             const auto n = static_cast<std::int32_t>(doc.Chapter);
             if (n == -1) continue;
             auto row = std::find_if(chapters_.rows.begin(), chapters_.rows.end(),
@@ -579,14 +591,6 @@ Diagnostics LintGame(const fs::path& assetsDir, const GameLintOptions& options) 
 GameLintOptions ShippedGameLintOptions() {
     GameLintOptions o;
     o.isScene = [](const std::string& name) { return engine::SceneManager::IsRegistered(name); };
-    // The museum screen's pictures are named museum_00, museum_01, … in its list.
-    o.isMuseumPicture = [](const std::string& name) {
-        for (int i = 0; i < game::kMuseumPictureCount; ++i) {
-            if (name == std::string("museum_") + (i < 10 ? "0" : "") + std::to_string(i))
-                return true;
-        }
-        return false;
-    };
     return o;
 }
 

@@ -16,15 +16,13 @@ namespace app {
 struct GameLintOptions {
     // Scene names the game can load.
     std::function<bool(const std::string&)> isScene;
-    // Picture names the museum screen holds.
-    std::function<bool(const std::string&)> isMuseumPicture;
 };
 
 // `assetsDir` holds Resources/Scenario (the story pack) and Resources/CSV (the master tables).
 scenario::Diagnostics LintGame(const std::filesystem::path& assetsDir,
                                const GameLintOptions& options);
 
-// The options of the game as built: its registered scenes and museum pictures.
+// The options of the game as built: its registered scenes.
 GameLintOptions ShippedGameLintOptions();
 
 }  // namespace app

@@ -91,7 +91,7 @@ TEST_F(GameLintTest, EachKindOfFaultIsFoundAtItsFileAndLine) {
           "Scenario/side.txt:8: ChapterStart 23: no banner for chapter 23"}},
         {"scene", {"Scenario/fox.txt:14: ChangeScene titel: no such scene"}},
         {"museum",
-         {"CSV/MuseumDataMaster.csv:1: document 委托信: no museum picture museum_99",
+         {"CSV/MuseumDataMaster.csv:1: document 委托信: no picture Museum/museum_99 (.png or .jpg)",
           "CSV/MuseumDataMaster.csv:2: document 终章的死路 can never be unlocked: chapter 8 has no "
           "dead end"}},
         {"hint-rows",
