@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "platform/engine/AudioClip.h"
-#include "platform/image/PictureHeader.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/Time.h"
+#include "platform/image/PictureHeader.h"
 #include "platform/scenario/BacklogView.h"
 #include "platform/scenario/ChoiceView.h"
 #include "platform/scenario/LoadingView.h"
@@ -36,6 +36,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
@@ -218,11 +219,13 @@ void BacklogView::Open() {
         auto* go = MakeRect("Row" + std::to_string(row++), Content.Get(), 0, 0, 560, 60);
         auto* t = MakeLabel("Text", go, text, 26, ui::TextAnchor::UpperLeft);
         t->raycastTarget(false);
-        // The renderer knows the font; a line of about 20 characters is what fits the width.
-        std::size_t chars = 0;
-        for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-        float lines = std::max(1.0f, std::ceil(static_cast<float>(chars) / 20.0f));
-        go->AddComponent<ui::LayoutElement>()->preferredHeight(lines * 36 + 12);
+        // As tall as its lines at the row's width (the view port less the list's padding), measured
+        // in the font they are drawn in, so no line is cut.
+        ui::RectTransform* view = Scroll ? Scroll->viewRect() : nullptr;
+        const float width =
+            view ? ui::RectTransform::PlacementOf(*view->gameObject()).local.width - 16 : 544;
+        const float height = ui::TextMetrics::Of(*t, width, 1e6f).height;
+        go->AddComponent<ui::LayoutElement>()->preferredHeight(std::ceil(height) + 12);
     }
     // Laid out before scrolling, so the view opens at the newest lines and not at the top.
     ui::LayoutRebuilder::RebuildAll();

@@ -413,6 +413,7 @@ TEST_F(SimpleWebviewTest, WhileItsListLoadsThePanelLeavesTheScreenBelowAloneThen
     ui::WidgetQuery::ClickAt({320, 700});
     runtime.RunFrames(2);
     EXPECT_EQ(presses, 1);  // shown, it shields the title
+    EXPECT_EQ(ui::WidgetQuery::LayoutProblems(), std::vector<std::string>{});
     ui::Input::QueueKeyDown(ui::KeyCode::Escape);
     ui::Input::QueueKeyUp(ui::KeyCode::Escape);
     runtime.RunFrames(2);
