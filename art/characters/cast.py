@@ -76,8 +76,16 @@ class Svg:
         self.body.append("</g>")
 
     def text(self):
+        # The figure fades out over its last rows, so that where the picture ends never shows as
+        # a hard line when the message window is away.
+        fade = ('<linearGradient id="fadeg" x1="0" y1="0" x2="0" y2="%d" gradientUnits="userSpaceOnUse">'
+                '<stop offset="%s" stop-color="#fff"/><stop offset="1" stop-color="#fff" stop-opacity="0"/>'
+                '</linearGradient><mask id="fade" maskUnits="userSpaceOnUse" x="0" y="0" width="%d" '
+                'height="%d"><rect width="%d" height="%d" fill="url(#fadeg)"/></mask>'
+                % (H, f((H - 110) / H), W, H, W, H))
         return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
-                "<defs>%s</defs>%s</svg>\n" % (W, H, W, H, "".join(self.defs), "".join(self.body)))
+                '<defs>%s%s</defs><g mask="url(#fade)">%s</g></svg>\n'
+                % (W, H, W, H, fade, "".join(self.defs), "".join(self.body)))
 
 
 # ---------------------------------------------------------------- geometry of a head
