@@ -1,8 +1,8 @@
-#include "platform/ui/WidgetQuery.h"
-
 #include "UiTestSupport.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/WidgetQuery.h"
 
 using engine::GameObject;
 using ui::WidgetQuery;
@@ -125,6 +125,71 @@ TEST_F(WidgetQueryTest, ATransparentTapTargetIsListedAsPressableButNotVisible) {
     EXPECT_TRUE(WidgetQuery::ClickControl("Canvas/MessageWindowButton"));
     runtime.RunFrames(2);
     EXPECT_EQ(taps, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class LayoutCheckTest : public uitest::UiTest {
+protected:
+    GameObject* canvas = MakeCanvas();
+
+    ui::Text* Label(const std::string& name, GameObject* parent, float x, float y, float w, float h,
+                    const std::string& text) {
+        auto* t = MakeRect(name, parent, x, y, w, h)->AddComponent<ui::Text>();
+        t->text(text);
+        t->fontSize(20);
+        return t;
+    }
+    static std::string Problems() {
+        std::string all;
+        for (const auto& p : ui::WidgetQuery::LayoutProblems()) all += p + "\n";
+        return all;
+    }
+};
+
+TEST_F(LayoutCheckTest, NamesWhatAPlayerCouldNotReadOrPressAndLeavesTheRestAlone) {
+    Label("Fine", canvas, 20, 20, 200, 40, "可以读");
+    MakeButton("Sound", canvas, 20, 100, 200, 60, "好按钮");
+    Label("Outside", canvas, 600, 200, 200, 40, "出界的文字");
+    Label("Cramped", canvas, 20, 300, 60, 30, "放不下的一段很长的文字");
+    Label("Under", canvas, 20, 400, 200, 40, "被盖住");
+    MakeImage("Plate", canvas, 0, 390, 300, 60);
+    MakeButton("Left", canvas, 20, 500, 200, 60, "左");
+    MakeButton("Right", canvas, 150, 500, 200, 60, "右");
+    const std::string problems = Problems();
+    EXPECT_EQ(problems.find("Fine"), std::string::npos) << problems;
+    EXPECT_EQ(problems.find("Sound"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("@Canvas/Outside \"出界的文字\" is outside the design area"),
+              std::string::npos)
+        << problems;
+    EXPECT_NE(problems.find("@Canvas/Cramped \"放不下的一段很长的文字\" does not fit its box"),
+              std::string::npos)
+        << problems;
+    EXPECT_NE(problems.find("@Canvas/Under \"被盖住\" is covered by @Canvas/Plate"),
+              std::string::npos)
+        << problems;
+    EXPECT_NE(problems.find("@Canvas/Left \"左\" overlaps @Canvas/Right \"右\""), std::string::npos)
+        << problems;
+}
+
+TEST_F(LayoutCheckTest, AModalAboveAndAScreenOnTopAreNotFaults) {
+    Label("Story", canvas, 20, 500, 300, 40, "故事的一行");
+    auto* dialog = MakeCanvas("Dialog", 100);
+    auto* dim = MakeImage("Dim", dialog, 0, 0, 640, 1136);
+    dim->color({0, 0, 0, 0.5f});
+    dim->gameObject()->AddComponent<ui::Modal>();
+    EXPECT_EQ(Problems(), "");
+    auto found = ui::WidgetQuery::FindReadableTextContaining("故事的一行");
+    ASSERT_TRUE(found);  // a dim leaves it readable
+    EXPECT_TRUE(found->coveredByModal);
+
+    dim->gameObject()->SetActive(false);
+    auto* screen = MakeCanvas("Museum", 60);
+    MakeImage("Background", screen, 0, 0, 640, 1136);
+    EXPECT_EQ(Problems(), "");  // the screen below is behind the one on top
+    EXPECT_FALSE(ui::WidgetQuery::FindReadableTextContaining("故事的一行"));
 }
 
 }  // namespace
