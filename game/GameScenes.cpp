@@ -4,6 +4,7 @@
 
 #include "ads/AdManager.h"
 #include "analytics/FirebaseManager.h"
+#include "game/TitleFlow.h"
 #include "game/chart/ChartContent.h"
 #include "game/chart/ChartScene.h"
 #include "game/scenario/StoryScene.h"
@@ -12,6 +13,7 @@
 #include "game/scenes/GameManager.h"
 #include "game/scenes/Pictures.h"
 #include "game/scenes/SpineContent.h"
+#include "game/scenes/TitleManager.h"
 #include "game/screens/ScreensContent.h"
 #include "game/screens/TestButton.h"
 #include "game/screens/Unlock.h"
@@ -34,6 +36,7 @@ namespace {
 constexpr const char* kTitleText = "VELMIRA";
 constexpr const char* kSubtitleText = "雾港谜案 · 推理视觉小说";
 constexpr const char* kStartCaption = "开始游戏";
+constexpr const char* kContinueCaption = "继续";
 constexpr const char* kStartPendingText = "故事即将开始……";
 constexpr const char* kTutorialCaption = "教学";
 constexpr const char* kChartCaption = "章节";
@@ -123,10 +126,15 @@ void BuildTitle(engine::Scene&) {
             ui::Color(0.93f, 0.89f, 0.80f, 1));
     AddText(safe, "Subtitle", kSubtitleText, 32, {320, 480}, {600, 60},
             ui::Color(0.70f, 0.72f, 0.78f, 1));
-    ui::Text* status =
-        AddText(safe, "Status", "", 28, {320, 1000}, {600, 60}, ui::Color(0.93f, 0.89f, 0.80f, 1));
+    // With "继续" on top the column closes up to keep five buttons above the status line.
+    const bool canContinue = HasContinue();
+    const float top = canContinue ? 560 : 590, step = canContinue ? 100 : 110;
+    auto row = [&](int i) { return engine::Vector2{320, top + step * static_cast<float>(i)}; };
+    const int first = canContinue ? 1 : 0;
+    ui::Text* status = AddText(safe, "Status", "", 28, {320, canContinue ? 1040.0f : 1000.0f},
+                               {600, 60}, ui::Color(0.93f, 0.89f, 0.80f, 1));
 
-    ui::Button* button = AddButton(safe, "StartButton", kStartCaption, {320, 700},
+    ui::Button* button = AddButton(safe, "StartButton", kStartCaption, row(first + 1),
                                    ui::Color(0.55f, 0.18f, 0.16f, 1), ui::FrameSlot::Button);
     engine::Ref<ui::Text> statusRef(status);
     engine::Ref<engine::Transform> dialogParent(canvasObject->transform());
@@ -140,13 +148,31 @@ void BuildTitle(engine::Scene&) {
             }
             return;
         }
+        // A new player meets the story through its intro and the tutorial; later plays start at
+        // the prologue.
+        if (IsFirstPlay(GameManager::Storage())) {
+            ShowIntro();
+            return;
+        }
         if (statusRef) statusRef->text(kStartPendingText);
         manager->CallScenario(CallScenario::Mode::StartLabel, GameManager::Storage().ProgressDataList.front().Label);
     });
 
+    // A chapter left unfinished goes on at the page where the player left it.
+    if (canContinue) {
+        ui::Button* resume = AddButton(safe, "ContinueButton", kContinueCaption, row(0),
+                                       ui::Color(0.55f, 0.18f, 0.16f, 1), ui::FrameSlot::Button);
+        resume->onClick.AddListener([statusRef] {
+            auto* manager = GameManager::Instance();
+            if (!manager) return;
+            if (statusRef) statusRef->text(kStartPendingText);
+            manager->CallScenario(CallScenario::Mode::LoadGame, "");
+        });
+    }
+
     // The tutorial is the story's entry: started from the beginning, it plays on into the
     // prologue.
-    ui::Button* tutorial = AddButton(safe, "TutorialButton", kTutorialCaption, {320, 590},
+    ui::Button* tutorial = AddButton(safe, "TutorialButton", kTutorialCaption, row(first),
                                      ui::Color(0.22f, 0.24f, 0.32f, 1), ui::FrameSlot::NamePlate);
     tutorial->onClick.AddListener([] {
         if (auto* manager = GameManager::Instance())
@@ -154,7 +180,7 @@ void BuildTitle(engine::Scene&) {
     });
 
     // The chart is added over the title, as the way back from a chapter does.
-    ui::Button* chart = AddButton(safe, "ChartButton", kChartCaption, {320, 810},
+    ui::Button* chart = AddButton(safe, "ChartButton", kChartCaption, row(first + 2),
                                   ui::Color(0.22f, 0.24f, 0.32f, 1), ui::FrameSlot::NamePlate);
     auto* opener = chart->gameObject()->AddComponent<ChangeScene>();
     opener->SceneName = ChartScene::kSceneName;
@@ -165,11 +191,15 @@ void BuildTitle(engine::Scene&) {
     });
 
     // The museum of documents, likewise over the title.
-    ui::Button* museum = AddButton(safe, "MuseumButton", kMuseumCaption, {320, 920},
+    ui::Button* museum = AddButton(safe, "MuseumButton", kMuseumCaption, row(first + 3),
                                    ui::Color(0.22f, 0.24f, 0.32f, 1), ui::FrameSlot::NamePlate);
     museum->onClick.AddListener([] { engine::SceneManager::LoadScene(kMuseumScene, engine::LoadSceneMode::Additive); });
 
     if (developerPanel) AddDeveloperPanel();
+
+    // The logo covers the first title of a run.
+    engine::GameObject::Create("TitleManager")->AddComponent<TitleManager>()->_logoCanvas =
+        AddLogoScreen();
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ TEST(TitleBrokenTableTest, StartNamesTheBrokenTableInsteadOfDoingNothing) {
         engine::Runtime runtime(options);
         game::RegisterGameScenes();
         engine::SceneManager::LoadScene(game::kFirstScene);
-        runtime.RunFrames(30);
+        // Past the logo that covers the first title.
+        runtime.RunFrames(150);
         ASSERT_FALSE(GameManager::LoadProblem().empty());
         ASSERT_TRUE(ui::WidgetQuery::ClickControl("开始游戏"));
         runtime.RunFrames(30);

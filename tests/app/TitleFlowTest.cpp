@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "game/TitleFlow.h"
+#include "game/state/Storage.h"
+
+namespace {
+
+// "开始游戏" plays the intro into the tutorial only for a player who has finished nothing yet;
+// anything the record shows done means the player has met the story.
+TEST(TitleFlowTest, FirstPlayIsARecordWithNothingDone) {
+    struct Case {
+        const char* what;
+        bool tutorial, completed, deadEnd, firstPlay;
+    };
+    const Case cases[] = {
+        {"a fresh record", false, false, false, true},
+        {"the tutorial finished", true, false, false, false},
+        {"a chapter completed", false, true, false, false},
+        {"a dead end reached", false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Storage storage;
+        storage.TutorialUnlock = c.tutorial;
+        storage.ProgressDataList.emplace_back(0, "序章", "雨夜的来客", true, false, false, "",
+                                              "0开始");
+        storage.ProgressDataList.emplace_back(1, "第一章", "反锁的书房", c.completed || c.deadEnd,
+                                              c.completed, c.deadEnd, "", "1开始");
+        EXPECT_EQ(game::IsFirstPlay(storage), c.firstPlay) << c.what;
+    }
+}
+
+}  // namespace
