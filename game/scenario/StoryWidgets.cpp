@@ -32,6 +32,7 @@ using engine::GameObject;
 namespace {
 
 constexpr float kBannerSeconds = 2.0f;
+constexpr float kCorrectCardSeconds = 1.8f;  // over the popup's confirmation, into the route
 const ui::Color kPanel{0.08f, 0.08f, 0.12f, 0.92f};
 const ui::Color kButton{0.15f, 0.15f, 0.25f, 0.9f};
 const ui::Color kAnswerRed{0.55f, 0.08f, 0.08f, 0.95f};
@@ -107,6 +108,20 @@ GameObject* BuildBanner(engine::Transform* parent, int chapterNo) {
     banner->AddComponent<ui::Animator>()->runtimeAnimatorController(
         StoryWidgets::BannerController(kBannerSeconds));
     return banner;
+}
+
+// The correct-route card, shown once over the story and gone by itself.
+void ShowCorrectCard(GameObject* parent, std::shared_ptr<ui::Sprite> picture) {
+    auto* card = GameObject::Create(StoryWidgets::kCorrectCardName, parent);
+    ui::anchors::Pin(card, ui::anchors::kCenter, {0, -330}, {640, 200});
+    card->AddComponent<ui::CanvasGroup>()->alpha(0);
+    auto* image = card->AddComponent<ui::Image>();
+    image->sprite(std::move(picture));
+    image->color(ui::Color::white());
+    image->raycastTarget(false);
+    card->AddComponent<ui::Animator>()->runtimeAnimatorController(
+        StoryWidgets::BannerController(kCorrectCardSeconds));
+    engine::Object::Destroy(card, kCorrectCardSeconds);
 }
 
 void RegisterBanners() {
@@ -285,6 +300,13 @@ StoryWidgets StoryWidgets::Build(const scenario::ScenarioUi& views, GameObject* 
     out.redWindow->MessageWindowButton = window->gameObject();
     OnClick(window, out.redWindow, [](RedWindow& w) { w.TapedAnswerWindow(); });
     OnClick(yes, out.redWindow, [](RedWindow& w) { w.OnYesButton(); });
+    // A confirmed answer with the route armed is right: its card rises above the popup.
+    if (auto card = game::FindPicture(game::kCorrectPicture)) {
+        engine::Ref<RedWindow> answer(out.redWindow);
+        yes->onClick.AddListener([answer, root, card] {
+            if (answer && !answer->AnswerLabel.empty()) ShowCorrectCard(root, card);
+        });
+    }
     OnClick(no, out.redWindow, [](RedWindow& w) { w.OnNoButton(); });
     return out;
 }

@@ -24,6 +24,7 @@ class AnimatorController;
 class StoryWidgets {
 public:
     static constexpr const char* kCanvasName = "StoryWidgets";
+    static constexpr const char* kCorrectCardName = "CorrectCard";
     static constexpr const char* kAnswerWindowCaption = "解答";
     static constexpr const char* kPopupMessage = "确定要在这里解答吗？";
     static constexpr const char* kYesCaption = "是";

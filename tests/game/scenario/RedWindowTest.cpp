@@ -9,6 +9,7 @@
 #include "game/state/DataManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/scenario/MainGameView.h"
 #include "platform/scenario/Parser.h"
@@ -17,7 +18,9 @@
 #include "platform/scenario/SendMessageCommand.h"
 #include "platform/scenario/TitleView.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/WidgetQuery.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -106,6 +109,25 @@ protected:
     scenario::ScenarioUi views;
     StoryWidgets widgets;
     RedWindow* window = nullptr;
+};
+
+// The same screen with the drawn pictures the game ships.
+class RedWindowCardTest : public RedWindowTest {
+protected:
+    void SetUp() override {
+        previousAssets = engine::Resources::AssetRoot();
+        engine::Resources::SetAssetRoot(testsupport::SourceDir() / "assets");
+        RedWindowTest::SetUp();
+    }
+    void TearDown() override {
+        RedWindowTest::TearDown();
+        engine::Resources::SetAssetRoot(previousAssets);
+    }
+    static float CardAlpha() {
+        auto* card = engine::GameObject::Find(StoryWidgets::kCorrectCardName);
+        return card ? card->GetComponent<ui::CanvasGroup>()->alpha() : -1;
+    }
+    std::filesystem::path previousAssets;
 };
 
 struct GateCase {
@@ -236,4 +258,22 @@ TEST_F(RedWindowTest, TheYesAnimationRoutinePlaysCheckYesThenJumps) {
     runtime.RunFrames(40);
     EXPECT_EQ(Page(), "正确路线。");
     EXPECT_TRUE(window->AnswerLabel.empty());
+}
+
+TEST_F(RedWindowCardTest, ARightAnswerRaisesTheCorrectRouteCardForAMomentAndAWrongOneNone) {
+    DataManager::ChapterNumber = 17;  // a labyrinth chapter takes any number of answers
+    Open();
+    Click(kYes);
+    runtime.RunFrames(30);
+    EXPECT_EQ(CardAlpha(), -1) << "nothing was armed";
+    runtime.RunFrames(70);
+
+    window->Answer(AnswerCommand("3正解"));
+    Open();
+    Click(kYes);
+    runtime.RunFrames(45);
+    EXPECT_GT(CardAlpha(), 0.9f) << "shown while the popup confirms";
+    runtime.RunFrames(90);
+    EXPECT_EQ(CardAlpha(), -1) << "gone by itself";
+    EXPECT_EQ(Page(), "正确路线。");
 }
