@@ -147,6 +147,14 @@ void BuildDeadEnd(engine::Scene&) {
     }
     auto* safe = ui::SafeAreaFitter::Create(canvas);
 
+    // The dead end's card heads the screen, above the chapter's name.
+    if (auto picture = FindPicture(kDeadEndPicture)) {
+        auto* card = engine::GameObject::Create("DeadEndCard", safe);
+        ui::anchors::Pin(card, ui::anchors::kTop, {0, 10}, {512, 160});
+        auto* image = card->AddComponent<ui::Image>();
+        image->sprite(std::move(picture));
+        image->raycastTarget(false);
+    }
     ui::Text* heading = AddText(safe, "ChapterLabel", kDeadEndHeading, 56, kInk, {0, 0}, {0, 0});
     ui::anchors::TopStrip(heading->gameObject(), 175, 90, margin);
     ui::Text* message = AddText(safe, "Message", "", 32, kInk, {0, 0}, {0, 0});
