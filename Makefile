@@ -4,7 +4,7 @@ BUILD_DIR := $(if $(filter release,$(PRESET)),build,build/$(PRESET))
 WERROR ?= 0
 CTEST_ARGS ?=
 
-.PHONY: play test bench crash build configure bootstrap clean assets screenshots
+.PHONY: play test bench crash fuzz build configure bootstrap clean assets screenshots
 
 bootstrap:
 	@scripts/bootstrap
@@ -18,8 +18,9 @@ build: configure
 play: build
 	@scripts/play $(BUILD_DIR)/bin/velmira
 
+# The test presets carry the sanitizers' run-time options (the leak suppressions among them).
 test: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j$$(nproc) $(CTEST_ARGS)
+	@ctest --preset $(PRESET) -j$$(nproc) $(CTEST_ARGS)
 
 bench: bootstrap
 	@cmake --preset release -DVELMIRA_BUILD_BENCH=ON >/dev/null
@@ -39,6 +40,15 @@ screenshots: build
 # Kills a saving process 1,000 times at random moments and checks that nothing saved is lost.
 crash: build
 	@$(BUILD_DIR)/bin/velmira_crash --runs 1000
+
+# Builds the libFuzzer targets (clang) in build/fuzz and runs each for FUZZ_SECONDS on its
+# corpus under tests/fuzz/<target>/, printing executions and executions per second.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz: bootstrap
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz --target fuzz_targets
+	@scripts/run-fuzz build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

@@ -36,6 +36,7 @@ function(velmira_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmira_test_main velmira_warnings)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # The shared main sets the environment the tests need (dummy SDL drivers, VELMIRA_SOURCE_DIR).
-    # A hung test fails after a minute instead of holding the whole run.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 60)
+    # A hung test fails after a minute instead of holding the whole run. The label is the
+    # program's name, so a run can pick whole programs (ctest -L), as CI's sanitizer runs do.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 60 LABELS ${name})
 endfunction()

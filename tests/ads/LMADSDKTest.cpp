@@ -89,9 +89,10 @@ TEST_F(LMADSDKTest, AReportWithNothingRememberedIsLogged) {
 TEST_F(LMADSDKTest, ASecondComponentRemovesItself) {
     auto& first = LMADSDK::Instance();
     EXPECT_TRUE(LMADSDK::Initialized());
-    auto* later = engine::GameObject::Create("LaterScene")->AddComponent<LMADSDK>();
+    // Held by a Ref from the start: the component is freed with its object during the frame.
+    engine::Ref<LMADSDK> later = engine::GameObject::Create("LaterScene")->AddComponent<LMADSDK>();
     runtime->Step();
-    EXPECT_FALSE(engine::Ref<LMADSDK>(later));
+    EXPECT_FALSE(later);
     EXPECT_EQ(&LMADSDK::Instance(), &first);
 }
 
