@@ -212,3 +212,27 @@ TEST(GameAdManagerShowRate, ReadsDecimalNumbersOnly) {
 }
 
 }  // namespace
+
+TEST_F(GameAdManagerTest, AnInterstitialIsReportedOnceWhenItHasShownAndNotWhenItFails) {
+    UseNetwork("LMADSDK");
+    auto& ads = GameAdManager::Instance();
+    ads.Init();
+    auto reports = [&] {
+        return std::count(sequence.begin(), sequence.end(), GameAdManager::kInstShowSuccess);
+    };
+    Simulate(0);
+    ads.ShowInterstitial();
+    runtime->RunSeconds(2);
+    EXPECT_EQ(reports(), 0) << "no fill";
+
+    Simulate(1);
+    ads.ShowInterstitial();
+    // The game is paused while the advertisement is up: game time stands, frames go on.
+    const int frames = static_cast<int>(admob::AdSimulator::Settings().interstitialSeconds * 60) + 30;
+    runtime->RunFrames(frames);
+    EXPECT_EQ(reports(), 0) << "not while it is up";
+    ASSERT_TRUE(ui::WidgetQuery::ClickControl(admob::AdOverlay::kCloseCaption));
+    runtime->RunFrames(3);
+    EXPECT_EQ(reports(), 1);
+    EXPECT_EQ(sequence.back(), GameAdManager::kInstShowSuccess);
+}

@@ -124,3 +124,18 @@ TEST_F(FirebaseManagerTest, EventsCarryTheirParametersInOrderWithTheirTypes) {
     EXPECT_EQ(events[2]["parameters"][0], json::parse(R"({"name":"level","type":"int64","value":-1})"))
         << "the chapter number is sign-extended";
 }
+
+TEST_F(FirebaseManagerTest, ASecondStartOfAnInitialisedManagerSetsNothingUpAgain) {
+    Install(DependencyStatus::Available);
+    auto* manager = MakeManager();
+    runtime.RunFrames(2);
+    ASSERT_EQ(told, (std::vector<bool>{false, true}));
+    engine::LogCapture log;
+    manager->Start();
+    runtime.RunFrames(2);
+    EXPECT_EQ(told, (std::vector<bool>{false, true})) << "no second forced notification";
+    EXPECT_EQ(fake->RecordsOf("collection").size(), 1u);
+    EXPECT_EQ(fake->RecordsOf("minimumSessionDuration").size(), 1u);
+    EXPECT_EQ(fake->RecordsOf("sessionTimeoutDuration").size(), 1u);
+    EXPECT_TRUE(log.Texts(engine::LogLevel::Info).empty());
+}

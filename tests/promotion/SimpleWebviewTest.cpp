@@ -268,6 +268,23 @@ TEST_F(SimpleWebviewTest, CloseButtonDuringTheCountdownClosesOnce) {
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(SimpleWebviewTest, AClosingStartedFromTheCloseActionItselfDoesNotCloseAgain) {
+    Show();
+    Settle();
+    runtime.RunSeconds(1.5);
+    SimpleWebview* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    // A listener that reacts to the close by closing (a second button wired to the same
+    // action, say): bounded here so an unguarded close shows as a count, not a stack overflow.
+    panel->SetOnCloseListener([this, panel] {
+        if (++closed < 3) panel->Close();
+    });
+    panel->Close();
+    EXPECT_EQ(closed, 1);
+    runtime.Step();
+    EXPECT_EQ(Panel(), nullptr);
+}
+
 TEST_F(SimpleWebviewTest, LoadingFailuresCloseThePanelAndSayWhy) {
     struct Case {
         const char* name;
