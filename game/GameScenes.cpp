@@ -12,6 +12,7 @@
 #include "game/scenes/Dialog.h"
 #include "game/scenes/GameManager.h"
 #include "game/scenes/Pictures.h"
+#include "game/scenes/Settings.h"
 #include "game/scenes/SpineContent.h"
 #include "game/scenes/TitleManager.h"
 #include "game/screens/ScreensContent.h"
@@ -101,6 +102,7 @@ void BuildTitle(engine::Scene&) {
     engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
     AddGameManager();
     AddFader();
+    ApplySettings();
     ui::PlaySceneMusic("title");
     auto* managers = engine::GameObject::Create("Managers");
     managers->AddComponent<AdManager>();
@@ -195,6 +197,17 @@ void BuildTitle(engine::Scene&) {
                                    ui::Color(0.22f, 0.24f, 0.32f, 1), ui::FrameSlot::NamePlate);
     museum->onClick.AddListener([] { engine::SceneManager::LoadScene(kMuseumScene, engine::LoadSceneMode::Additive); });
 
+    // The settings, in the corner above the column.
+    auto* settings = engine::GameObject::Create("SettingsButton", safe);
+    ui::RectTransform::PlaceCentered(settings, {560, 60}, {120, 64});
+    auto* settingsImage = settings->AddComponent<ui::Image>();
+    ui::Theme::ApplyFrame(*settingsImage, ui::FrameSlot::NamePlate);
+    auto* settingsButton = settings->AddComponent<ui::Button>();
+    settingsButton->targetGraphic = settingsImage;
+    AddText(settings, "Caption", kSettingsCaption, 30, {60, 32}, {120, 64}, ui::Color::white());
+    settingsButton->onClick.AddListener(
+        [] { engine::SceneManager::LoadScene(kSettingsScene, engine::LoadSceneMode::Additive); });
+
     if (developerPanel) AddDeveloperPanel();
 
     // The logo covers the first title of a run.
@@ -211,6 +224,7 @@ void RegisterGameScenes(bool withDeveloperPanel) {
     StoryScene::Register();
     RegisterChartContent();
     RegisterScreensContent();
+    RegisterSettings();
     engine::SceneManager::RegisterScene(kFirstScene, BuildTitle);
 }
 

@@ -11,6 +11,7 @@
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/ChangeTitleScene.h"
 #include "game/scenes/EndRollScene.h"
+#include "game/scenes/Settings.h"
 #include "game/scenes/SpineContent.h"
 #include "game/screens/HintManager.h"
 #include "game/screens/ScreensContent.h"
@@ -67,6 +68,26 @@ void AddTitleButton(engine::GameObject* dialogCanvas) {
     });
     // Back on the story asks, as the button does.
     canvasObject->AddComponent<ui::BackAction>()->button = button;
+
+    // The settings, under the way back.
+    auto* settings =
+        engine::GameObject::Create("SettingsButton", go->transform()->parent()->gameObject());
+    ui::anchors::Pin(settings, ui::anchors::kTopRight, {-20, 164}, {90, 54});
+    auto* settingsImage = settings->AddComponent<ui::Image>();
+    ui::Theme::ApplyFrame(*settingsImage, ui::FrameSlot::NamePlate);
+    auto* settingsButton = settings->AddComponent<ui::Button>();
+    settingsButton->targetGraphic = settingsImage;
+    auto* settingsCaption = engine::GameObject::Create("Text", settings);
+    ui::RectTransform::GetOrAdd(settingsCaption)->SetStretch();
+    auto* settingsText = settingsCaption->AddComponent<ui::Text>();
+    settingsText->text(game::kSettingsCaption);
+    settingsText->fontSize(26);
+    settingsText->color(ui::Color(0.95f, 0.95f, 0.95f, 1));
+    settingsText->alignment(ui::TextAnchor::MiddleCenter);
+    settingsText->raycastTarget(false);
+    settingsButton->onClick.AddListener([] {
+        engine::SceneManager::LoadScene(game::kSettingsScene, engine::LoadSceneMode::Additive);
+    });
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "platform/scenario/ScenarioEngine.h"
 
-#include "platform/engine/BackgroundWriter.h"
-
 #include <algorithm>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/BackgroundWriter.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/scenario/SendMessageReceiver.h"
@@ -25,6 +25,11 @@ void ScenarioEngine::Awake() {
         reader_.Load(ReaderData::DefaultPath(DataDir()));
         playback_.settings() = reader_.settings();
     }
+    auto& settings = playback_.settings();
+    settings.charsPerSecond =
+        std::max(0.0f, engine::PlayerPrefs::GetFloat(kTextSpeedKey, settings.charsPerSecond));
+    settings.autoDelay =
+        std::max(0.0f, engine::PlayerPrefs::GetFloat(kAutoDelayKey, settings.autoDelay));
     endOfFrameHook_ = engine::Runtime::Current().AddHook(engine::FramePhase::EndOfFrame,
                                                          [this] { ui_.IsInputTrigCustom(false); });
 }
@@ -181,6 +186,8 @@ void ScenarioEngine::SetTextSpeed(float charsPerSecond) {
     s.charsPerSecond = std::max(0.0f, charsPerSecond);
     playback_.settings() = s;
     reader_.settings(s);
+    engine::PlayerPrefs::SetFloat(kTextSpeedKey, s.charsPerSecond);
+    engine::PlayerPrefs::Save();
 }
 
 void ScenarioEngine::SetAutoDelay(float seconds) {
@@ -188,6 +195,8 @@ void ScenarioEngine::SetAutoDelay(float seconds) {
     s.autoDelay = std::max(0.0f, seconds);
     playback_.settings() = s;
     reader_.settings(s);
+    engine::PlayerPrefs::SetFloat(kAutoDelayKey, s.autoDelay);
+    engine::PlayerPrefs::Save();
 }
 
 void ScenarioEngine::LateUpdate() {

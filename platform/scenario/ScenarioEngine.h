@@ -66,6 +66,10 @@ public:
     // --- the reader ---
     void Tap();
     bool Choose(std::size_t option);
+    // The reader's settings, kept in the player preferences under these keys (and read from them
+    // whenever an engine wakes), so the settings screen and the story's own buttons share them.
+    static constexpr const char* kTextSpeedKey = "settings.text_speed";
+    static constexpr const char* kAutoDelayKey = "settings.auto_delay";
     void SetTextSpeed(float charsPerSecond);
     void SetAutoDelay(float seconds);
 

@@ -23,6 +23,9 @@ public:
     static constexpr const char* kAuto = "自动";
     static constexpr const char* kSkip = "跳过";
     static constexpr const char* kSpeed = "文字速度";
+    // Player preference (int): 1, the default, lets the skip button's second press run through
+    // unread pages too; 0 keeps skipping to pages read before.
+    static constexpr const char* kSkipUnreadKey = "settings.skip_unread";
     // The text speeds the speed button steps through, with the names shown beside it.
     struct Speed {
         float charsPerSecond;

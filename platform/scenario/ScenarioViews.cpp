@@ -7,6 +7,7 @@
 
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/Time.h"
 #include "platform/image/PictureHeader.h"
@@ -254,9 +255,13 @@ void ScenarioMenu::OnAuto() {
 
 void ScenarioMenu::OnSkip() {
     if (!Engine) return;
-    // Off, then read pages only, then everything, then off again.
+    // Off, then read pages only, then everything (unless the player keeps skipping to read
+    // pages), then off again.
     auto& m = Engine->UiManager();
-    m.skip(m.skip() == SkipMode::Off ? SkipMode::ReadOnly : m.skip() == SkipMode::ReadOnly ? SkipMode::All : SkipMode::Off);
+    const bool unread = engine::PlayerPrefs::GetInt(kSkipUnreadKey, 1) != 0;
+    m.skip(m.skip() == SkipMode::Off                  ? SkipMode::ReadOnly
+           : m.skip() == SkipMode::ReadOnly && unread ? SkipMode::All
+                                                      : SkipMode::Off);
     SayIfNothingToSkip();
 }
 
@@ -523,6 +528,7 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     out.stage->Background = bg;
     out.stage->Characters = MakeStretch("Characters", stageObject);
     out.stage->Music = GameObject::Create("Music", stageObject)->AddComponent<ui::AudioSource>();
+    out.stage->Music->channel(ui::AudioChannel::Music);
     out.stage->Sound = GameObject::Create("Sound", stageObject)->AddComponent<ui::AudioSource>();
 
     // The story screen, kept to the safe area: the message window stands on its bottom edge, so

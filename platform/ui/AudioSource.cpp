@@ -1,11 +1,47 @@
 #include "platform/ui/AudioSource.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/ui/AudioBackend.h"
 
 namespace ui {
+namespace {
+
+float channelVolumes[2] = {1, 1};
+std::vector<AudioSource*>& LiveSources() {
+    static std::vector<AudioSource*> sources;
+    return sources;
+}
+
+}  // namespace
+
+AudioSource::AudioSource() { LiveSources().push_back(this); }
+
+AudioSource::~AudioSource() { std::erase(LiveSources(), this); }
+
+float AudioSource::ChannelVolume(AudioChannel channel) {
+    return channelVolumes[static_cast<int>(channel)];
+}
+
+void AudioSource::SetChannelVolume(AudioChannel channel, float value) {
+    channelVolumes[static_cast<int>(channel)] = std::clamp(value, 0.0f, 1.0f);
+    for (AudioSource* source : LiveSources()) {
+        if (source->channel_ == channel) source->ApplyVolume();
+    }
+}
+
+void AudioSource::channel(AudioChannel value) {
+    channel_ = value;
+    ApplyVolume();
+}
 
 void AudioSource::volume(float value) {
     volume_ = value < 0 ? 0 : (value > 1 ? 1 : value);
+    ApplyVolume();
+}
+
+void AudioSource::ApplyVolume() {
     AudioBackend& b = AudioBackend::Current();
     if (voice_) b.SetVolume(voice_, EffectiveVolume());
     for (const OneShot& s : oneShots_) b.SetVolume(s.voice, EffectiveVolume(s.scale));

@@ -12,8 +12,21 @@
 
 namespace ui {
 
+// What a sound is, for the player's two volume settings.
+enum class AudioChannel { Effects, Music };
+
 class AudioSource : public engine::Component {
 public:
+    AudioSource();
+    ~AudioSource() override;
+
+    AudioChannel channel() const { return channel_; }
+    void channel(AudioChannel value);
+    // The player's volume of a channel (0..1), over every source of it and the interface's sounds;
+    // a change reaches what is playing at once.
+    static float ChannelVolume(AudioChannel channel);
+    static void SetChannelVolume(AudioChannel channel, float value);
+
     const std::shared_ptr<engine::AudioClip>& clip() const { return clip_; }
     void clip(std::shared_ptr<engine::AudioClip> value) { clip_ = std::move(value); }
     float volume() const { return volume_; }
@@ -42,10 +55,14 @@ public:
     void OnDestroy() override;
 
 private:
-    float EffectiveVolume(float scale = 1.0f) const { return mute_ ? 0.0f : volume_ * scale; }
+    float EffectiveVolume(float scale = 1.0f) const {
+        return mute_ ? 0.0f : volume_ * scale * ChannelVolume(channel_);
+    }
+    void ApplyVolume();
     void StopAll();
 
     std::shared_ptr<engine::AudioClip> clip_;
+    AudioChannel channel_ = AudioChannel::Effects;
     float volume_ = 1;
     float pitch_ = 1;
     bool loop_ = false;

@@ -12,7 +12,8 @@ void PlayUiSound(const std::string& name, float volume) {
     if (!engine::Resources::Exists(asset)) return;
     auto clip = engine::Resources::LoadAudio(asset);
     if (!clip) return;
-    AudioBackend::Current().Play({clip, volume, 1.0f, false, true, "UiSound"});
+    AudioBackend::Current().Play({clip, volume * AudioSource::ChannelVolume(AudioChannel::Effects),
+                                  1.0f, false, true, "UiSound"});
 }
 
 AudioSource* PlaySceneMusic(const std::string& name) {
@@ -22,6 +23,7 @@ AudioSource* PlaySceneMusic(const std::string& name) {
     if (!clip) return nullptr;
     auto* music = engine::GameObject::Create("Music")->AddComponent<AudioSource>();
     music->clip(std::move(clip));
+    music->channel(AudioChannel::Music);
     music->loop(true);
     music->Play();
     return music;

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/GameScenes.h"
+#include "game/scenes/Settings.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/scenario/ScenarioEngine.h"
+#include "platform/ui/AudioSource.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/WidgetQuery.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the game on `dataDir` to its title, past the logo.
+struct GameRun {
+    explicit GameRun(const fs::path& dataDir) : runtime(Options(dataDir)) {
+        game::RegisterGameScenes();
+        engine::SceneManager::LoadScene(game::kFirstScene);
+        runtime.RunFrames(150);
+    }
+    static engine::RuntimeOptions Options(const fs::path& dataDir) {
+        engine::RuntimeOptions options;
+        options.dataDir = dataDir;
+        return options;
+    }
+    bool Press(const std::string& control) {
+        const bool pressed = ui::WidgetQuery::ClickControl(control);
+        runtime.RunFrames(10);
+        return pressed;
+    }
+    engine::Runtime runtime;
+};
+
+// What the player sets is kept in the preferences, in effect at once, and again after a restart:
+// the music's volume reaches the next run's sources, the text speed its story.
+TEST(SettingsTest, ChoicesAreAppliedAtOnceAndKeptAcrossARestart) {
+    const fs::path dataDir = fs::path(::testing::TempDir()) / "settings-restart";
+    fs::remove_all(dataDir);
+    ui::Screen::SetResolution(640, 1136);
+    {
+        GameRun run(dataDir);
+        ASSERT_TRUE(run.Press("设置"));
+        ASSERT_TRUE(ui::WidgetQuery::FindTextContaining("音乐音量"));
+        // 100% steps round to 0%, then 25%; 中 to 快.
+        ASSERT_TRUE(run.Press("SettingsCanvas/SafeArea/MusicVolume/Value"));
+        ASSERT_TRUE(run.Press("SettingsCanvas/SafeArea/MusicVolume/Value"));
+        ASSERT_TRUE(run.Press("SettingsCanvas/SafeArea/TextSpeed/Value"));
+        EXPECT_FLOAT_EQ(ui::AudioSource::ChannelVolume(ui::AudioChannel::Music), 0.25f);
+        EXPECT_FLOAT_EQ(ui::AudioSource::ChannelVolume(ui::AudioChannel::Effects), 1.0f);
+        EXPECT_TRUE(ui::WidgetQuery::FindTextContaining("25%"));
+    }
+    // Another run's defaults in memory, as a new process starts with.
+    ui::AudioSource::SetChannelVolume(ui::AudioChannel::Music, 1);
+    {
+        GameRun run(dataDir);
+        EXPECT_FLOAT_EQ(ui::AudioSource::ChannelVolume(ui::AudioChannel::Music), 0.25f);
+        EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat(scenario::ScenarioEngine::kTextSpeedKey),
+                        80.0f);
+        ASSERT_TRUE(run.Press("设置"));
+        EXPECT_TRUE(ui::WidgetQuery::FindTextContaining("25%"));
+        EXPECT_TRUE(ui::WidgetQuery::FindTextContaining("快"));
+    }
+    ui::AudioSource::SetChannelVolume(ui::AudioChannel::Music, 1);
+    fs::remove_all(dataDir);
+}
+
+}  // namespace
