@@ -19,6 +19,7 @@
 #include "game/scenes/GameManager.h"
 #include "game/scenes/SceneTransition.h"
 #include "game/state/DataManager.h"
+#include "game/state/MasterTables.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/TextFormat.h"
 #include "platform/engine/GameObject.h"
@@ -209,7 +210,7 @@ engine::Routine ScenarioMessageReceiver::ChapterStartRoutine(std::int32_t chapte
     DataManager::IsChecked = false;
     DataManager::ChapterNumber = chapterNumber;
     if (const Progress* row = FindRow(GameManager::Storage(), chapterNumber)) {
-        FirebaseManager::StartChapter(row->ChapterNumber, row->ChapterTitle);
+        FirebaseManager::StartChapter(row->ChapterNumber, MasterTables::AnalyticsTitle(*row));
     }
     IsWaitChapterStart = true;
     // The banner shows over the title view; the banner component closes it again.
@@ -226,7 +227,7 @@ void ScenarioMessageReceiver::Completed(std::int32_t n) {
     if (Progress* row = FindRow(storage, n)) {
         row->IsCompleted = true;
         DataManager::IsChecked = false;
-        FirebaseManager::EndChapter(row->ChapterNumber, row->ChapterTitle);
+        FirebaseManager::EndChapter(row->ChapterNumber, MasterTables::AnalyticsTitle(*row));
     } else if (n == kTutorialChapter) {
         storage.TutorialUnlock = true;
         FirebaseManager::EndChapter(kTutorialChapter, kTutorialChapterName);

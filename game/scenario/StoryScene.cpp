@@ -16,6 +16,7 @@
 #include "game/screens/HintManager.h"
 #include "game/screens/ScreensContent.h"
 #include "game/state/GameSettings.h"
+#include "game/state/StoryLanguage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/scenario/LoadingView.h"
@@ -106,6 +107,7 @@ void StoryScene::Build(engine::Scene&) {
     auto* loader = engineObject->AddComponent<scenario::ScenarioLoader>();
     scenario::ScenarioUi views = scenario::ScenarioUi::Build(*player);
     loader->Engine = player;
+    loader->PackName = game::StoryPackName();
     loader->Loading = views.loading;
 
     auto* receiverObject = engine::GameObject::Create(kReceiverObject);

@@ -89,6 +89,7 @@ void GameManager::ContinueLoadStorage() {
     const std::string text = PlayerPrefs::GetString(kStorageKey);
     try {
         _storage = ::Storage::FromJson(text);
+        MasterTables::RefreshTexts(_storage.ProgressDataList, _storage.MuseumDataList, _storage.HintDataList);
     } catch (const std::invalid_argument& e) {
         const std::string kept = KeepAside(text);
         ReseedAfterLoss(std::string("[GameManager] StorageData cannot be read (") + e.what() + "): kept as " + kept +

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "game/state/CSVReader.h"
+#include "game/state/StoryLanguage.h"
 #include "platform/engine/Resources.h"
 
 namespace {
@@ -128,6 +129,55 @@ std::vector<Hint> MasterTables::ReadHints(const std::string& table, const std::s
     return out;
 }
 
-std::vector<Progress> MasterTables::LoadChapters() { return ReadChapters(kChapterTable, Load(kChapterTable)); }
-std::vector<MuseumData> MasterTables::LoadMuseum() { return ReadMuseum(kMuseumTable, Load(kMuseumTable)); }
-std::vector<Hint> MasterTables::LoadHints() { return ReadHints(kHintTable, Load(kHintTable)); }
+std::vector<Progress> MasterTables::LoadChapters() {
+    const std::string table = game::LocalizedTable(kChapterTable);
+    return ReadChapters(table, Load(table));
+}
+std::vector<MuseumData> MasterTables::LoadMuseum() {
+    const std::string table = game::LocalizedTable(kMuseumTable);
+    return ReadMuseum(table, Load(table));
+}
+std::vector<Hint> MasterTables::LoadHints() {
+    const std::string table = game::LocalizedTable(kHintTable);
+    return ReadHints(table, Load(table));
+}
+
+void MasterTables::RefreshTexts(std::vector<Progress>& chapters, std::vector<MuseumData>& museum,
+                                std::vector<Hint>& hints) {
+    const auto tableChapters = LoadChapters();
+    for (auto& row : chapters) {
+        for (const auto& t : tableChapters) {
+            if (t.ChapterNumber != row.ChapterNumber) continue;
+            row.ChapterName = t.ChapterName;
+            row.ChapterTitle = t.ChapterTitle;
+            row.DeadEndMessage = t.DeadEndMessage;
+            break;
+        }
+    }
+    const auto tableMuseum = LoadMuseum();
+    for (auto& entry : museum) {
+        for (const auto& t : tableMuseum) {
+            if (t.Index != entry.Index) continue;
+            entry.Title = t.Title;
+            entry.Conditions = t.Conditions;
+            break;
+        }
+    }
+    const auto tableHints = LoadHints();
+    for (std::size_t i = 0; i < hints.size() && i < tableHints.size(); ++i) {
+        hints[i].ChapterName = tableHints[i].ChapterName;
+        hints[i].Hint1 = tableHints[i].Hint1;
+        hints[i].Answer = tableHints[i].Answer;
+    }
+}
+
+std::string MasterTables::AnalyticsTitle(const Progress& chapter) {
+    if (!game::StoryInTraditionalChinese()) return chapter.ChapterTitle;
+    try {
+        for (const auto& t : ReadChapters(kChapterTable, Load(kChapterTable))) {
+            if (t.ChapterNumber == chapter.ChapterNumber) return t.ChapterTitle;
+        }
+    } catch (const std::exception&) {
+    }
+    return chapter.ChapterTitle;
+}

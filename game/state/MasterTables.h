@@ -18,12 +18,23 @@ public:
     static constexpr const char* kMuseumTable = "CSV/MuseumDataMaster";
     static constexpr const char* kHintTable = "CSV/HintDataMaster";
 
+    // The Load functions read the tables in the story's language (CSV_zh_TW/ for Traditional
+    // Chinese); numbers, labels and picture names are the same in every language.
     // One row per chapter, none unlocked, completed or at a dead end.
     static std::vector<Progress> LoadChapters();
     // One entry per document, none unlocked.
     static std::vector<MuseumData> LoadMuseum();
     // One row per chapter position, level 0.
     static std::vector<Hint> LoadHints();
+
+    // Puts the texts of the tables in the story's language into a record read back from storage
+    // (matched by chapter number, document index and hint position), leaving progress, keys and
+    // levels as they are: a record made in one language reads in the other.
+    static void RefreshTexts(std::vector<Progress>& chapters, std::vector<MuseumData>& museum,
+                             std::vector<Hint>& hints);
+    // The chapter's title as analytics reports it: the shipped Simplified table's, whatever the
+    // language, so events stay comparable.
+    static std::string AnalyticsTitle(const Progress& chapter);
 
     // The same from table texts already read; `table` names the table in errors.
     static std::vector<Progress> ReadChapters(const std::string& table, const std::string& csv);

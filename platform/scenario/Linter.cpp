@@ -45,6 +45,7 @@ public:
         }
         manifest_ = *manifest;
         if (!manifest_.Verify(dir_, why)) out_.push_back({manifestPath, 1, why});
+        if (!manifest_.media.empty()) MediaPack(manifestPath);
         ListedScripts();
 
         for (const auto& name : manifest_.Scripts()) {
@@ -74,6 +75,23 @@ private:
         out_.push_back(std::move(d));
     }
     void Report(const Node& at, std::string message) { Report({at.fileName(), at.line, std::move(message)}); }
+
+    // The sibling pack whose pictures and sounds this one uses.
+    void MediaPack(const std::string& manifestPath) {
+        mediaDir_ = dir_.parent_path() / manifest_.media;
+        std::ifstream in(mediaDir_ / PackManifest::kFileName, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string why;
+        auto media = in ? PackManifest::Parse(text.str(), why) : std::nullopt;
+        if (!media) {
+            out_.push_back({manifestPath, 1, "media pack " + mediaDir_.string() + " does not read: " +
+                                                 (in ? why : "no " + std::string(PackManifest::kFileName))});
+            mediaDir_.clear();
+            return;
+        }
+        mediaManifest_ = *media;
+    }
 
     // Scripts lying in the pack without being in its manifest would never be shipped or loaded.
     void ListedScripts() {
@@ -108,12 +126,15 @@ private:
         static const char* what[] = {"background", "character picture", "music", "sound"};
         auto candidates = ScenarioPack::ResourceCandidates(kind, name);
         for (const auto& c : candidates) {
-            if (!manifest_.Find(c)) continue;
-            if (!Readable(dir_ / c)) {
+            fs::path file;
+            if (manifest_.Find(c)) file = dir_ / c;
+            else if (!mediaDir_.empty() && mediaManifest_.Find(c)) file = mediaDir_ / c;
+            else continue;
+            if (!Readable(file)) {
                 Report(at, std::string(what[static_cast<int>(kind)]) + " " + c + " cannot be read");
             } else if (kind == ResourceKind::Background || kind == ResourceKind::Character) {
                 // The same header check the stage makes before decoding, so lint and game agree.
-                std::ifstream in(dir_ / c, std::ios::binary);
+                std::ifstream in(file, std::ios::binary);
                 std::stringstream bytes;
                 bytes << in.rdbuf();
                 std::string why;
@@ -163,6 +184,8 @@ private:
 
     fs::path dir_;
     PackManifest manifest_;
+    fs::path mediaDir_;  // empty: no media pack
+    PackManifest mediaManifest_;
     Program program_;
     Diagnostics out_;
 };
@@ -225,6 +248,7 @@ int Linter::RunCommand(const std::vector<std::string>& args, std::ostream& out, 
             std::string why;
             auto old = PackManifest::Parse(text.str(), why);
             PackManifest m = PackManifest::Describe(dir, old ? old->entry : "");
+            if (old) m.media = old->media;
             std::string error;
             if (!engine::AtomicFile::Write(dir / PackManifest::kFileName, m.ToJson(), &error)) {
                 err << "velmira lint: " << (dir / PackManifest::kFileName).string() << " not written: " << error << "\n";

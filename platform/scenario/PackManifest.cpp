@@ -38,6 +38,11 @@ std::optional<PackManifest> PackManifest::Parse(const std::string& text, std::st
         }
         PackManifest m;
         m.entry = j.value("entry", "");
+        m.media = j.value("media", "");
+        if (!m.media.empty() && (!IsSafePackName(m.media) || m.media.find('/') != std::string::npos)) {
+            why = "manifest media \"" + m.media + "\" is not the name of a sibling pack";
+            return std::nullopt;
+        }
         std::set<std::string> seen;
         std::uint64_t total = 0;
         for (const auto& f : j.at("files")) {
@@ -91,7 +96,9 @@ std::string PackManifest::ToJson() const {
     for (const auto& f : files) {
         files_json.push_back({{"name", f.name}, {"size", f.size}, {"sha256", f.sha256}});
     }
-    nlohmann::ordered_json j = {{"format", kFormat}, {"entry", entry}, {"files", files_json}};
+    nlohmann::ordered_json j = {{"format", kFormat}, {"entry", entry}};
+    if (!media.empty()) j["media"] = media;
+    j["files"] = files_json;
     return j.dump(2) + "\n";
 }
 

@@ -28,6 +28,9 @@ public:
     static constexpr std::size_t kMaxManifestBytes = 1024 * 1024;
 
     std::string entry;  // the script "start from the beginning" runs
+    // Empty, or the folder name of a sibling pack whose pictures and sounds this one uses when it
+    // has none of its own (a translation of the story shares the shipped pack's media).
+    std::string media;
     std::vector<PackFile> files;
 
     static std::optional<PackManifest> Parse(const std::string& text, std::string& why);

@@ -78,12 +78,63 @@ public:
     }
 
 private:
-    // Kind, head and body are all a statement is made of; spacing around them does not count.
+    // The hash follows the label's structure, not the words a reader sees: what each line is,
+    // where it leads and what it does, so that a reworded or translated line keeps a saved
+    // position valid while an added, removed or changed statement does not. Texts count by their
+    // markup (pages, click waits, parameters), choices by target and condition, and @send by all
+    // but the argument of a place name, the one command argument a player reads.
     void HashLine(const LexedLine& l) {
         char kind = static_cast<char>('0' + static_cast<int>(l.kind));
         HashInto(blockHash_, std::string_view(&kind, 1));
-        HashInto(blockHash_, l.head);
-        HashInto(blockHash_, l.body);
+        switch (l.kind) {
+            case LineKind::Speech:
+                HashInto(blockHash_, Markup(l.head));
+                HashInto(blockHash_, Markup(l.body));
+                break;
+            case LineKind::Narration: HashInto(blockHash_, Markup(l.body)); break;
+            case LineKind::Choice: {
+                std::size_t arrow = l.body.rfind("->");
+                HashInto(blockHash_, arrow == std::string_view::npos ? l.body : l.body.substr(arrow));
+                break;
+            }
+            case LineKind::Command:
+                HashInto(blockHash_, l.head);
+                HashInto(blockHash_, l.head == "send" ? SendShape(l.body) : std::string(l.body));
+                break;
+            default:
+                HashInto(blockHash_, l.head);
+                HashInto(blockHash_, l.body);
+                break;
+        }
+    }
+
+    // The marks of a text ([l], [p], [r], {name}) in order, without its words.
+    static std::string Markup(std::string_view text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\\') {
+                ++i;
+            } else if (text[i] == '[' || text[i] == '{') {
+                std::size_t close = text.find(text[i] == '[' ? ']' : '}', i);
+                if (close == std::string_view::npos) close = text.size() - 1;
+                out.append(text.substr(i, close - i + 1));
+                i = close;
+            }
+        }
+        return out;
+    }
+
+    static std::string SendShape(std::string_view body) {
+        std::size_t space = body.find_first_of(" \t");
+        std::string_view name = body.substr(0, space);
+        if (name != "LocationName") return std::string(body);
+        std::string out(name);
+        std::size_t wait = body.rfind("wait=");
+        if (wait != std::string_view::npos && wait > 0 && (body[wait - 1] == ' ' || body[wait - 1] == '\t')) {
+            out += ' ';
+            out.append(body.substr(wait));
+        }
+        return out;
     }
 
     void Error(int line, std::string message) {

@@ -33,6 +33,10 @@ std::optional<std::filesystem::path> ScenarioPack::FindResource(ResourceKind kin
     for (const auto& candidate : ResourceCandidates(kind, name)) {
         if (manifest_.Find(candidate)) return dir_ / candidate;
     }
+    if (mediaDir_.empty()) return std::nullopt;
+    for (const auto& candidate : ResourceCandidates(kind, name)) {
+        if (mediaManifest_.Find(candidate)) return mediaDir_ / candidate;
+    }
     return std::nullopt;
 }
 
@@ -49,6 +53,20 @@ std::optional<ScenarioPack> ScenarioPack::Load(const std::filesystem::path& dir,
     ScenarioPack pack;
     pack.dir_ = dir;
     pack.manifest_ = std::move(*manifest);
+    if (!pack.manifest_.media.empty()) {
+        pack.mediaDir_ = dir.parent_path() / pack.manifest_.media;
+        auto mediaText = ReadFile(pack.mediaDir_ / PackManifest::kFileName);
+        if (!mediaText) {
+            why = "no media pack " + pack.mediaDir_.string() + " for " + dir.string();
+            return std::nullopt;
+        }
+        auto media = PackManifest::Parse(*mediaText, why);
+        if (!media || !media->Verify(pack.mediaDir_, why)) {
+            why = "media pack " + pack.mediaDir_.string() + ": " + why;
+            return std::nullopt;
+        }
+        pack.mediaManifest_ = std::move(*media);
+    }
     for (const auto& name : pack.manifest_.Scripts()) {
         auto source = ReadFile(dir / name);
         if (!source) {

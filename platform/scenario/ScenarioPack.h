@@ -28,14 +28,21 @@ public:
     const Diagnostics& errors() const { return errors_; }
 
     // The pack file for a picture or sound a script names ("书房" as a background is
-    // Bg/书房.png or .jpg); nothing when the pack has none.
+    // Bg/书房.png or .jpg), else the media pack's; nothing when neither has one.
     std::optional<std::filesystem::path> FindResource(ResourceKind kind, const std::string& name) const;
     // The names FindResource tries, in order.
     static std::vector<std::string> ResourceCandidates(ResourceKind kind, const std::string& name);
 
+    // The sibling pack named by the manifest's "media", read and checked with this one; the
+    // manifest's media name empty when there is none.
+    const std::filesystem::path& mediaDir() const { return mediaDir_; }
+    const PackManifest& mediaManifest() const { return mediaManifest_; }
+
 private:
     std::filesystem::path dir_;
     PackManifest manifest_;
+    std::filesystem::path mediaDir_;
+    PackManifest mediaManifest_;
     Program program_;
     Diagnostics errors_;
 };

@@ -15,8 +15,9 @@ struct Label {
     std::string name;    // without the leading '*'
     std::size_t start = 0;  // index of the label's first statement
     int line = 0;
-    // Hash of the label's statements as written (comments and blank lines left out): a saved
-    // position inside the label is only trusted while this is unchanged.
+    // Hash of the structure of the label's statements (comments, blank lines and the words a
+    // reader sees left out): a saved position inside the label is only trusted while this is
+    // unchanged, and a translation of the label keeps it.
     std::uint64_t hash = 0;
 };
 

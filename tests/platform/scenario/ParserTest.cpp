@@ -127,12 +127,28 @@ TEST(ParserTest, DuplicateLabelInOneFileKeepsTheFirst) {
 TEST(ParserTest, LabelHashFollowsItsOwnStatementsOnly) {
     auto base = Parser::Parse("h.txt", "*a\n一\n*b\n二\n").script;
     auto commented = Parser::Parse("h.txt", "# 注释\n*a\n  一  \n\n# 又一个\n*b\n二\n").script;
-    auto edited = Parser::Parse("h.txt", "*a\n一改\n*b\n二\n").script;
+    auto edited = Parser::Parse("h.txt", "*a\n一\n@wait 1\n*b\n二\n").script;
     EXPECT_EQ(base.labels[0].hash, commented.labels[0].hash);
     EXPECT_EQ(base.labels[1].hash, commented.labels[1].hash);
     EXPECT_NE(base.labels[0].hash, edited.labels[0].hash);
     EXPECT_EQ(base.labels[1].hash, edited.labels[1].hash);
     EXPECT_NE(base.contentHash, edited.contentHash);
+}
+
+// A reworded or translated label keeps its hash, so a save made in one language plays on in the
+// other; anything that moves a page or changes where the story goes does not.
+TEST(ParserTest, LabelHashFollowsStructureNotWords) {
+    const char* base = "*a\n@send LocationName 雾港 wait=true\n【沈鸿远】后花园{名}里[l]有人。\n? 去后面看 -> b if not x\n*b\n二\n";
+    auto hash = [](const char* source) { return Parser::Parse("h.txt", source).script.labels[0].hash; };
+    const auto h = hash(base);
+    EXPECT_EQ(h, hash("*a\n@send LocationName 霧港 wait=true\n【沈鴻遠】後花園{名}裡[l]有人。\n? 去後面看 -> b if not x\n*b\n二\n"));
+    EXPECT_NE(h, hash("*a\n@send LocationName 雾港\n【沈鸿远】后花园{名}里[l]有人。\n? 去后面看 -> b if not x\n*b\n二\n"));
+    EXPECT_NE(h, hash("*a\n@send ChapterStart 雾港 wait=true\n【沈鸿远】后花园{名}里[l]有人。\n? 去后面看 -> b if not x\n*b\n二\n"));
+    EXPECT_NE(h, hash("*a\n@send LocationName 雾港 wait=true\n【沈鸿远】后花园{名}里[p]有人。\n? 去后面看 -> b if not x\n*b\n二\n"));
+    EXPECT_NE(h, hash("*a\n@send LocationName 雾港 wait=true\n【沈鸿远】后花园{姓}里[l]有人。\n? 去后面看 -> b if not x\n*b\n二\n"));
+    EXPECT_NE(h, hash("*a\n@send LocationName 雾港 wait=true\n后花园{名}里[l]有人。\n? 去后面看 -> b if not x\n*b\n二\n"));
+    EXPECT_NE(h, hash("*a\n@send LocationName 雾港 wait=true\n【沈鸿远】后花园{名}里[l]有人。\n? 去后面看 -> b if x\n*b\n二\n"));
+    EXPECT_NE(h, hash("*a\n@send LocationName 雾港 wait=true\n【沈鸿远】后花园{名}里[l]有人。\n? 去后面看 -> a if not x\n*b\n二\n"));
 }
 
 TEST(ParserTest, LabelAtFindsTheEnclosingLabel) {
