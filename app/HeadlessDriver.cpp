@@ -1,6 +1,7 @@
 #include "app/HeadlessDriver.h"
 
 #include <charconv>
+#include <cstdio>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "platform/engine/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/SilentAudioBackend.h"
 #include "platform/ui/WidgetQuery.h"
 
 namespace app {
@@ -286,6 +288,40 @@ int HeadlessDriver::Execute(const std::string& line, std::string& message) {
         runtime_.Step();  // reports reach the components in the next frame
         if (what == "quit") quit_ = true;
         return kOk;
+    }
+    if (cmd == "sounds" || cmd == "expect-sound") {
+        // What plays now, as a listener would hear it: each sound a source plays (music, loops,
+        // effects; the interface's clicks, which no source carries, are left out) with its volume
+        // and pitch (pitch 0 holds it).
+        const bool expecting = cmd == "expect-sound";
+        if (!wantArgs(expecting ? 1 : 0, expecting ? 1 : 0)) return kMalformed;
+        auto* silent = dynamic_cast<ui::SilentAudioBackend*>(&ui::AudioBackend::Current());
+        if (!silent) {
+            message = "no sounds to list: the audio is not the headless one";
+            return expecting ? kFailed : kOk;
+        }
+        std::vector<std::string> lines;
+        for (const auto& p : silent->played()) {
+            if (p.sourceName == "UiSound" || !silent->IsPlaying(p.voice)) continue;
+            char line[200];
+            std::snprintf(line, sizeof line, "%s %s volume %.2f pitch %.2f", p.sourceName.c_str(),
+                          p.clipName.c_str(), silent->VolumeOf(p.voice), silent->PitchOf(p.voice));
+            lines.emplace_back(line);
+        }
+        std::string list = std::to_string(lines.size()) + " playing";
+        for (const auto& line : lines) list += "\n  " + line;
+        if (!expecting) {
+            message = list;
+            return kOk;
+        }
+        for (const auto& line : lines) {
+            if (line.find(w[1]) != std::string::npos) {
+                message = line;
+                return kOk;
+            }
+        }
+        message = "no sound playing matches \"" + w[1] + "\": " + list;
+        return kFailed;
     }
     if (cmd == "pref") {
         if (w.size() != 3 || w[1] != "get") {

@@ -11,6 +11,7 @@
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/Dialog.h"
 #include "game/scenes/GameManager.h"
+#include "game/scenes/GamePause.h"
 #include "game/scenes/Pictures.h"
 #include "game/scenes/Settings.h"
 #include "game/scenes/SpineContent.h"
@@ -103,8 +104,9 @@ void BuildTitle(engine::Scene&) {
     AddGameManager();
     AddFader();
     ApplySettings();
-    ui::PlaySceneMusic("title");
+    GamePause::Ensure();
     auto* managers = engine::GameObject::Create("Managers");
+    AddSoundPause(managers, {ui::PlaySceneMusic("title")});
     managers->AddComponent<AdManager>();
     managers->AddComponent<FirebaseManager>();
 

@@ -11,6 +11,7 @@
 #include "game/scenes/CloseScene.h"
 #include "game/scenes/FadeManager.h"
 #include "game/scenes/GameManager.h"
+#include "game/scenes/GamePause.h"
 #include "game/scenes/SpineContent.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Find.h"
@@ -260,6 +261,7 @@ void ChartScene::Build(engine::Scene&) {
     auto* chart = root->AddComponent<ChartManager>();
     auto* audio = root->AddComponent<ui::AudioSource>();
     chart->_audioSource = audio;
+    AddSoundPause(root, {audio});
     chart->_tabChangeClip = TabTick();
     chart->_canvas = root->transform();
     chart->_toggleList = {mainTab, pieceTab, specialTab};

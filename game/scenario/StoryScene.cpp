@@ -11,6 +11,7 @@
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/ChangeTitleScene.h"
 #include "game/scenes/EndRollScene.h"
+#include "game/scenes/GamePause.h"
 #include "game/scenes/Settings.h"
 #include "game/scenes/SpineContent.h"
 #include "game/screens/HintManager.h"
@@ -24,6 +25,7 @@
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scenario/ScenarioLoader.h"
 #include "platform/scenario/ScenarioUi.h"
+#include "platform/scenario/StageView.h"
 #include "platform/scenario/TitleView.h"
 #include "platform/ui/Anchors.h"
 #include "platform/ui/Button.h"
@@ -138,6 +140,7 @@ void StoryScene::Build(engine::Scene&) {
     });
 
     AddTitleButton(dialogCanvas);
+    AddSoundPause(engineObject, {views.stage->Music.Get(), views.stage->Sound.Get()});
 
     auto* starter = engine::GameObject::Create("CallScenario")->AddComponent<CallScenario>();
     starter->Engine = player;
