@@ -17,6 +17,8 @@ namespace {
 
 using testing::Harness;
 
+constexpr const char* kRegenerate = " (the Simplified scripts changed: run scripts/convert-zh-tw)";
+
 struct Packs {
     ScenarioPack simplified, traditional;
 };
@@ -48,19 +50,19 @@ TEST(TraditionalPackTest, HasTheShippedPacksLabelsAndStatementsWithOtherWords) {
     const auto& a = p.simplified.program().scripts();
     const auto& b = p.traditional.program().scripts();
     ASSERT_FALSE(a.empty());
-    ASSERT_EQ(a.size(), b.size());
+    ASSERT_EQ(a.size(), b.size()) << kRegenerate;
     EXPECT_TRUE(p.traditional.errors().empty());
     EXPECT_EQ(p.traditional.manifest().entry, p.simplified.manifest().entry);
     std::size_t texts = 0, converted = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        ASSERT_EQ(a[i].fileName(), b[i].fileName());
-        ASSERT_EQ(a[i].statements.size(), b[i].statements.size()) << a[i].fileName();
-        EXPECT_EQ(a[i].prologueHash, b[i].prologueHash) << a[i].fileName();
-        ASSERT_EQ(a[i].labels.size(), b[i].labels.size()) << a[i].fileName();
+        ASSERT_EQ(a[i].fileName(), b[i].fileName()) << kRegenerate;
+        ASSERT_EQ(a[i].statements.size(), b[i].statements.size()) << a[i].fileName() << kRegenerate;
+        EXPECT_EQ(a[i].prologueHash, b[i].prologueHash) << a[i].fileName() << kRegenerate;
+        ASSERT_EQ(a[i].labels.size(), b[i].labels.size()) << a[i].fileName() << kRegenerate;
         for (std::size_t l = 0; l < a[i].labels.size(); ++l) {
-            EXPECT_EQ(a[i].labels[l].name, b[i].labels[l].name) << a[i].fileName();
-            EXPECT_EQ(a[i].labels[l].start, b[i].labels[l].start) << a[i].labels[l].name;
-            EXPECT_EQ(a[i].labels[l].hash, b[i].labels[l].hash) << a[i].labels[l].name;
+            EXPECT_EQ(a[i].labels[l].name, b[i].labels[l].name) << a[i].fileName() << kRegenerate;
+            EXPECT_EQ(a[i].labels[l].start, b[i].labels[l].start) << a[i].labels[l].name << kRegenerate;
+            EXPECT_EQ(a[i].labels[l].hash, b[i].labels[l].hash) << a[i].labels[l].name << kRegenerate;
         }
         for (std::size_t s = 0; s < a[i].statements.size(); ++s) {
             EXPECT_EQ(a[i].statements[s].index(), b[i].statements[s].index()) << a[i].fileName() << " #" << s;
