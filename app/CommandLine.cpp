@@ -15,7 +15,8 @@ options:
   --data-dir DIR      where saves, preferences and logs live
                       (default $VELMIRA_DATA_DIR, else $XDG_DATA_HOME/velmira, else ~/.local/share/velmira)
   --assets DIR        asset root holding Resources/ and AppAssets/ (default: the installed assets)
-  --lang LANG         system language as a locale name (zh_CN, zh_TW, ja, en); default from $LANG
+  --lang LANG         system language as a locale name (zh_CN, zh_TW, ja, en); default from $LANG;
+                      zh_TW (zh_HK, zh_Hant) also tells the story in Traditional Chinese
   --log-level LEVEL   least level shown on stderr: info, warning, error, exception, none
   --dev               the developer's panel on the title (unlock whole arcs, start the test scenario)
   --help              this text
