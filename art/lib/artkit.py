@@ -258,12 +258,15 @@ def write_grey_png(path, width, height, rows):
     path.write_bytes(png)
 
 
-def chapters():
+def chapters(folder="CSV"):
     """The chapter table's rows as (number, name, title), read at build time so a retitled row
-    gets its banner redrawn."""
+    gets its banner redrawn; `folder` is the table's language (CSV, CSV_zh_TW)."""
     import csv
 
-    with open(ASSETS / "CSV" / "ChapterDataMaster.csv", encoding="utf-8", newline="") as f:
+    path = ASSETS / folder / "ChapterDataMaster.csv"
+    if not path.exists():
+        return []
+    with open(path, encoding="utf-8", newline="") as f:
         return [(int(r[0]), r[1], r[2]) for r in csv.reader(f) if r and r[0].strip().lstrip("-").isdigit()]
 
 

@@ -8,6 +8,7 @@
 #include "game/scenario/RedWindow.h"
 #include "game/scenes/GameManager.h"
 #include "game/scenes/Pictures.h"
+#include "game/state/StoryLanguage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefabs.h"
 #include "platform/scenario/MainGameView.h"
@@ -93,7 +94,9 @@ GameObject* BuildBanner(engine::Transform* parent, int chapterNo) {
     auto* image = banner->AddComponent<ui::Image>();
     image->raycastTarget(false);
     // The drawn card carries the chapter's name and title, typeset from the same table.
-    if (auto card = game::FindPicture(game::kBannerPicture + std::to_string(chapterNo))) {
+    const char* folder =
+        game::StoryInTraditionalChinese() ? game::kBannerPictureTraditional : game::kBannerPicture;
+    if (auto card = game::FindPicture(folder + std::to_string(chapterNo))) {
         image->sprite(std::move(card));
         image->color(ui::Color::white());
     } else {

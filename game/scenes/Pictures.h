@@ -13,6 +13,7 @@ namespace game {
 
 // Resource names of the pictures; a chapter banner is kBannerPicture + its chapter number.
 inline constexpr const char* kBannerPicture = "Banner/chapter_";
+inline constexpr const char* kBannerPictureTraditional = "Banner_zh_TW/chapter_";
 inline constexpr const char* kPlatePicture = "Banner/plate";
 inline constexpr const char* kCorrectPicture = "Banner/correct";
 inline constexpr const char* kDeadEndPicture = "Banner/deadend";

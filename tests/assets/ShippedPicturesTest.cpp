@@ -125,6 +125,14 @@ TEST_F(ShippedPicturesTest, WhatTheScriptsNameDecodesAtTheSizeOfItsPlace) {
 }
 
 TEST_F(ShippedPicturesTest, EveryChapterRowHasItsBannerAndEveryDocumentItsPaper) {
+    // The Traditional Chinese story has banners of its own, set from its own table.
+    const auto traditional = MasterTables::ReadChapters(
+        "CSV_zh_TW/ChapterDataMaster",
+        ReadAll(testsupport::SourceDir() / "assets/Resources/CSV_zh_TW/ChapterDataMaster.csv"));
+    ASSERT_FALSE(traditional.empty());
+    for (const auto& row : traditional)
+        ExpectPicture(game::kBannerPictureTraditional + std::to_string(row.ChapterNumber), kBanner);
+
     const auto chapters = MasterTables::LoadChapters();
     ASSERT_FALSE(chapters.empty());
     for (const auto& row : chapters)
