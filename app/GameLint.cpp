@@ -15,6 +15,7 @@
 #include "game/scenario/StoryWidgets.h"
 #include "game/scenes/Pictures.h"
 #include "game/state/MasterTables.h"
+#include "game/state/StoryLanguage.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/scenario/PackManifest.h"
 #include "platform/scenario/Parser.h"
@@ -77,9 +78,12 @@ struct Table {
 };
 
 template <class Row, class Read>
-Table<Row> LoadTable(const fs::path& assets, const char* name, Read read, Diagnostics& out) {
+Table<Row> LoadTable(const fs::path& assets, const std::string& folder, const char* table, Read read,
+                     Diagnostics& out) {
     Table<Row> t;
-    t.file = (assets / "Resources" / (std::string(name) + ".csv")).string();
+    std::string name = table;
+    if (name.rfind("CSV/", 0) == 0) name = folder + name.substr(3);
+    t.file = (assets / "Resources" / (name + ".csv")).string();
     auto text = ReadFile(t.file);
     if (!text) {
         out.push_back({t.file, 1, "the table is missing"});
@@ -109,14 +113,16 @@ bool CompletionKeepsStory(std::int32_t n) {
 
 class GameLinter {
 public:
-    GameLinter(fs::path assets, const GameLintOptions& options)
-        : assets_(std::move(assets)), options_(options) {}
+    GameLinter(fs::path assets, const GameLintOptions& options, std::string packName = "Scenario",
+               std::string tableFolder = "CSV")
+        : assets_(std::move(assets)), options_(options), packName_(std::move(packName)),
+          tableFolder_(std::move(tableFolder)) {}
 
     Diagnostics Run() {
-        chapters_ = LoadTable<Progress>(assets_, MasterTables::kChapterTable,
+        chapters_ = LoadTable<Progress>(assets_, tableFolder_, MasterTables::kChapterTable,
                                         MasterTables::ReadChapters, out_);
-        hints_ = LoadTable<Hint>(assets_, MasterTables::kHintTable, MasterTables::ReadHints, out_);
-        museum_ = LoadTable<MuseumData>(assets_, MasterTables::kMuseumTable,
+        hints_ = LoadTable<Hint>(assets_, tableFolder_, MasterTables::kHintTable, MasterTables::ReadHints, out_);
+        museum_ = LoadTable<MuseumData>(assets_, tableFolder_, MasterTables::kMuseumTable,
                                         MasterTables::ReadMuseum, out_);
         if (!LoadPack()) return out_;
 
@@ -139,7 +145,7 @@ private:
     // The pack's own problems are the script checks' findings; here a pack that does not read
     // leaves nothing to check.
     bool LoadPack() {
-        pack_ = assets_ / "Resources" / "Scenario";
+        pack_ = assets_ / "Resources" / packName_;
         auto text = ReadFile(pack_ / scenario::PackManifest::kFileName);
         std::string why;
         auto manifest = text ? scenario::PackManifest::Parse(*text, why) : std::nullopt;
@@ -580,12 +586,21 @@ private:
     Table<Hint> hints_;
     Table<MuseumData> museum_;
     Diagnostics out_;
+    std::string packName_;
+    std::string tableFolder_;
 };
 
 }  // namespace
 
 Diagnostics LintGame(const fs::path& assetsDir, const GameLintOptions& options) {
-    return GameLinter(assetsDir, options).Run();
+    Diagnostics out = GameLinter(assetsDir, options).Run();
+    // The Traditional-Chinese story keeps the same rules with its own tables, where it is shipped.
+    std::error_code ec;
+    if (fs::exists(assetsDir / "Resources" / game::kTraditionalPack / scenario::PackManifest::kFileName, ec)) {
+        Diagnostics tw = GameLinter(assetsDir, options, game::kTraditionalPack, game::kTraditionalTables).Run();
+        out.insert(out.end(), tw.begin(), tw.end());
+    }
+    return out;
 }
 
 GameLintOptions ShippedGameLintOptions() {
