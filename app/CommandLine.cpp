@@ -2,7 +2,9 @@
 
 namespace app {
 
-const char* const kUsage = R"(usage: velmira [options]                play the game (a window when a display is there)
+const char* const kUsage =
+    R"(usage: velmira [options]                play the game (a window when a display is there)
+       velmira --console                  play in the terminal
        velmira --headless --script FILE   run the game without a window, driven by a script
        velmira --headless --script -      the same, reading commands from standard input
        velmira prefs list|get KEY|set KEY VALUE [--int|--float]|delete KEY [--data-dir DIR]
@@ -10,6 +12,7 @@ const char* const kUsage = R"(usage: velmira [options]                play the g
        velmira lint [--assets DIR]
 
 options:
+  --console           play in the terminal: the page, the speaker and the menus as text
   --headless          no window: fixed-step clock and the off-screen renderer
   --script FILE       driver script (one command a line, '#' starts a comment)
   --data-dir DIR      where saves, preferences and logs live
@@ -56,6 +59,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.help = true;
         } else if (a == "--headless") {
             cl.headless = true;
+        } else if (a == "--console") {
+            cl.console = true;
         } else if (a == "--dev") {
             cl.developer = true;
         } else if (a == "--script") {

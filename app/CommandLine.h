@@ -12,6 +12,7 @@ namespace app {
 struct CommandLine {
     bool help = false;
     bool headless = false;
+    bool console = false;    // --console: the game played in the terminal
     bool developer = false;  // --dev: the developer's unlock panel on the title
     std::string script;  // --script FILE, "-" for standard input
     std::string dataDir;

@@ -74,12 +74,14 @@ int GameMain(const CommandLine& cl) {
         return 1;
     }
 
+    if (cl.console) return RunConsole(cl, dataDir);
     if (!cl.headless) {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-            std::cerr << "velmira: no display found, so no window can open.\n"
-                         "  Play in the console:   velmira --headless --script -\n"
-                         "  Run a driver script:   velmira --headless --script FILE\n"
-                         "  Or use a virtual display: xvfb-run -a -s \"-screen 0 720x1280x24\" velmira\n";
+            std::cerr
+                << "velmira: no display found, so no window can open.\n"
+                   "  Play in the console:   velmira --console\n"
+                   "  Run a driver script:   velmira --headless --script FILE\n"
+                   "  Or use a virtual display: xvfb-run -a -s \"-screen 0 720x1280x24\" velmira\n";
             return 1;
         }
         return RunWindowed(cl, dataDir);

@@ -1,9 +1,11 @@
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
-#include "app/HeadlessDriver.h"
 #include "app/CommandLine.h"
+#include "app/ConsolePlay.h"
+#include "app/HeadlessDriver.h"
 #include "app/SubCommands.h"
 #include "framework/LumoraNativeShare.h"
 #include "game/GameScenes.h"
@@ -101,6 +103,17 @@ int RunHeadless(const CommandLine& cl, const std::filesystem::path& dataDir, std
     return code;
 }
 
+int RunConsole(const CommandLine& cl, const std::filesystem::path& dataDir) {
+    // The story owns the terminal: the log goes to its file only, unless asked for.
+    if (cl.logLevel.empty()) engine::Debug::SetStderrLevel(engine::LogLevel::None);
+    engine::Runtime runtime(Options(dataDir, engine::ClockKind::Fixed));
+    if (!StartGame(cl, dataDir, runtime)) return 2;
+    std::ostringstream driverOutput;
+    HeadlessDriver driver(runtime, {}, driverOutput);
+    ConsolePlay console(runtime, driver, std::cout, TerminalLineReader());
+    return console.Run();
+}
+
 int RunWindowed(const CommandLine& cl, const std::filesystem::path& dataDir) {
     engine::Runtime runtime(Options(dataDir, engine::ClockKind::Real));
     std::unique_ptr<render::Renderer> renderer;
@@ -108,7 +121,7 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& dataDir) {
         renderer = render::Renderer::Windowed();
     } catch (const std::exception& e) {
         std::cerr << "velmira: cannot open the game window: " << e.what() << "\n"
-                  << "  Play without a window: velmira --headless --script -\n";
+                  << "  Play without a window: velmira --console\n";
         return 1;
     }
     renderer->Attach(runtime);

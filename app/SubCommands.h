@@ -12,6 +12,7 @@ namespace app {
 struct CommandLine;
 
 int RunWindowed(const CommandLine& cl, const std::filesystem::path& dataDir);
+int RunConsole(const CommandLine& cl, const std::filesystem::path& dataDir);
 int RunHeadless(const CommandLine& cl, const std::filesystem::path& dataDir, std::istream& script, bool interactive);
 int RunSubCommand(const std::string& name, const std::vector<std::string>& args, const std::filesystem::path& dataDir);
 
