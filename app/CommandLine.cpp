@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/ui/Theme.h"
+
 namespace app {
 
 const char* const kUsage =
@@ -21,6 +23,8 @@ options:
   --lang LANG         system language as a locale name (zh_CN, zh_TW, ja, en); default from $LANG;
                       zh_TW (zh_HK, zh_Hant) also tells the story in Traditional Chinese
   --log-level LEVEL   least level shown on stderr: info, warning, error, exception, none
+  --text-size SIZE    text size, kept as the player's setting: standard, large, xlarge
+  --contrast MODE     normal or high (high-contrast screens), kept as the player's setting
   --dev               the developer's panel on the title (unlock whole arcs, start the test scenario)
   --help              this text
 
@@ -73,6 +77,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.lang)) return std::nullopt;
         } else if (a == "--log-level") {
             if (!value(cl.logLevel)) return std::nullopt;
+        } else if (a == "--text-size") {
+            ui::TextSize size;
+            if (!value(cl.textSize)) return std::nullopt;
+            if (!ui::ParseTextSize(cl.textSize, size)) {
+                error = "--text-size takes standard, large or xlarge, not \"" + cl.textSize + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--contrast") {
+            ui::Contrast contrast;
+            if (!value(cl.contrast)) return std::nullopt;
+            if (!ui::ParseContrast(cl.contrast, contrast)) {
+                error = "--contrast takes normal or high, not \"" + cl.contrast + "\"";
+                return std::nullopt;
+            }
         } else if (a == "prefs" || a == "xprefs" || a == "lint") {
             cl.subcommand = a;
         } else {

@@ -19,6 +19,8 @@ struct CommandLine {
     std::string assets;
     std::string lang;
     std::string logLevel;
+    std::string textSize;  // --text-size standard|large|xlarge, kept as the player's choice
+    std::string contrast;  // --contrast normal|high, the same
     std::string subcommand;             // prefs, xprefs, lint (empty: play)
     std::vector<std::string> subArgs;   // what follows the sub-command, its own flags included
     ads::AdsCommandLine ads;            // --ads-off, --ad-server and the ad simulator's flags

@@ -10,6 +10,8 @@
 #include "framework/LumoraNativeShare.h"
 #include "game/GameScenes.h"
 #include "game/scenes/SaveProblemNotice.h"
+#include "game/scenes/Settings.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -49,6 +51,11 @@ bool StartGame(const CommandLine& cl, const std::filesystem::path& dataDir, engi
     }
     com::quennel::lumora::LumoraNativeShare::SetScreenCapture(
         [] { return render::ScreenCapture::CaptureScreenshotAsTexture(); });
+    // The reading look asked for on the command line is kept as the player's choice.
+    if (!cl.textSize.empty()) engine::PlayerPrefs::SetString(game::kTextSizeKey, cl.textSize);
+    if (!cl.contrast.empty()) engine::PlayerPrefs::SetString(game::kContrastKey, cl.contrast);
+    if (!cl.textSize.empty() || !cl.contrast.empty()) engine::PlayerPrefs::Save();
+    game::ApplyLook();
     game::RegisterGameScenes(cl.developer);
     SaveProblemNotice::Install();
     engine::SceneManager::LoadScene(game::kFirstScene);

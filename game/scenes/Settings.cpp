@@ -1,5 +1,6 @@
 #include "game/scenes/Settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -38,8 +39,9 @@ constexpr const char* kNo = "否";
 // Over the title, the story and their panels, under their dialogs and the fader.
 constexpr int kSortingOrder = 120;
 constexpr float kFirstRowY = 230, kRowStep = 100;
-
-const ui::Color kInk(0.93f, 0.89f, 0.80f, 1);
+// From the last row's centre to the safe area's bottom: half a row, a gap, the back button and
+// its margin.
+constexpr float kBackRoom = 40 + 20 + 80 + 30;
 
 bool StoryIsOpen() {
     return engine::SceneManager::GetSceneByName(GameSettings::GameSceneName) != nullptr;
@@ -90,6 +92,36 @@ std::vector<SettingEntry> MakeEntries() {
         "EffectsVolume", "音效音量", kEffectsVolumeKey, 1, Volumes(),
         [](float v) { ui::AudioSource::SetChannelVolume(ui::AudioChannel::Effects, v); }));
 
+    // Kept by name; the screens built after the change show it.
+    auto look = [](std::string name, std::string label, const char* key,
+                   std::vector<std::string> names, std::vector<std::string> captions) {
+        SettingEntry entry;
+        entry.name = std::move(name);
+        entry.label = std::move(label);
+        for (std::size_t i = 0; i < captions.size(); ++i)
+            entry.choices.push_back({captions[i], static_cast<float>(i)});
+        entry.read = [key, names] {
+            const std::string stored = engine::PlayerPrefs::GetString(key, names.front());
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (names[i] == stored) return static_cast<float>(i);
+            return 0.0f;
+        };
+        entry.write = [key, names](float value) {
+            const auto i = static_cast<std::size_t>(std::lround(value));
+            engine::PlayerPrefs::SetString(key, names.at(std::min(i, names.size() - 1)));
+            engine::PlayerPrefs::Save();
+            ApplyLook();
+        };
+        return entry;
+    };
+    entries.push_back(look("TextSize", "文字大小", kTextSizeKey,
+                           {ui::NameOf(ui::TextSize::Standard), ui::NameOf(ui::TextSize::Large),
+                            ui::NameOf(ui::TextSize::ExtraLarge)},
+                           {"标准", "大", "特大"}));
+    entries.push_back(look("Contrast", "高对比度", kContrastKey,
+                           {ui::NameOf(ui::Contrast::Normal), ui::NameOf(ui::Contrast::High)},
+                           {"关", "开"}));
+
     SettingEntry skip;
     skip.name = "SkipUnread";
     skip.label = "跳过未读文字";
@@ -137,7 +169,7 @@ ui::Text* AddText(engine::GameObject* parent, const char* name, const std::strin
     auto* text = go->AddComponent<ui::Text>();
     text->text(value);
     text->fontSize(size);
-    text->color(kInk);
+    text->color(ui::Theme::Current().colors.ink);
     text->alignment(anchor);
     text->raycastTarget(false);
     return text;
@@ -152,8 +184,9 @@ ui::Button* AddButton(engine::GameObject* parent, const char* name, const std::s
     ui::Theme::ApplyFrame(*image, ui::FrameSlot::Button);
     auto* button = go->AddComponent<ui::Button>();
     button->targetGraphic = image;
-    ui::Text* text = AddText(go, "Caption", caption, 30, ui::TextAnchor::MiddleCenter);
-    text->color(ui::Color::white());
+    ui::Text* text = AddText(go, "Caption", caption, ui::Theme::Current().fonts.button,
+                             ui::TextAnchor::MiddleCenter);
+    text->color(ui::Theme::Current().colors.light);
     ui::RectTransform::GetOrAdd(text->gameObject())->SetStretch();
     if (captionOut) *captionOut = text;
     return button;
@@ -178,7 +211,16 @@ std::size_t CurrentChoice(const SettingEntry& entry) {
     return best;
 }
 
+void ApplyLook() {
+    ui::TextSize size = ui::TextSize::Standard;
+    ui::Contrast contrast = ui::Contrast::Normal;
+    ui::ParseTextSize(engine::PlayerPrefs::GetString(kTextSizeKey, "standard"), size);
+    ui::ParseContrast(engine::PlayerPrefs::GetString(kContrastKey, "normal"), contrast);
+    ui::Theme::Use(size, contrast);
+}
+
 void ApplySettings() {
+    ApplyLook();
     ui::AudioSource::SetChannelVolume(ui::AudioChannel::Music,
                                       engine::PlayerPrefs::GetFloat(kMusicVolumeKey, 1));
     ui::AudioSource::SetChannelVolume(ui::AudioChannel::Effects,
@@ -214,18 +256,27 @@ void BuildSettings(engine::Scene&) {
     dialogs->AddComponent<ui::Canvas>()->sortingOrder(kSortingOrder + 1);
     dialogs->AddComponent<Reset>();
     engine::Ref<engine::Transform> dialogParent(dialogs->transform());
+    // The rows share the room between the heading and the back button, at most kRowStep apart.
+    std::size_t shown = 0;
+    for (const SettingEntry& entry : SettingEntries())
+        if (!entry.available || entry.available()) ++shown;
+    const float room = ui::SafeArea::Get().height - kFirstRowY - kBackRoom;
+    const float step =
+        shown > 1 ? std::min(kRowStep, room / static_cast<float>(shown - 1)) : kRowStep;
+    const float rowHeight = std::min(80.0f, step - 4), buttonHeight = std::min(72.0f, step - 10);
     float y = kFirstRowY;
     for (const SettingEntry& entry : SettingEntries()) {
         if (entry.available && !entry.available()) continue;
         auto* row = engine::GameObject::Create(entry.name.c_str(), safe);
-        ui::RectTransform::PlaceCentered(row, {320, y}, {600, 80});
+        ui::RectTransform::PlaceCentered(row, {320, y}, {600, rowHeight});
         ui::RectTransform::PlaceCentered(
             AddText(row, "Label", entry.label, 32, ui::TextAnchor::MiddleLeft)->gameObject(),
-            {150, 40}, {300, 80});
+            {150, rowHeight / 2}, {300, rowHeight});
         ui::Text* value = nullptr;
         const std::string caption =
             entry.choices.empty() ? entry.actionCaption : entry.choices[CurrentChoice(entry)].label;
-        ui::Button* button = AddButton(row, "Value", caption, {480, 40}, {240, 72}, &value);
+        ui::Button* button =
+            AddButton(row, "Value", caption, {480, rowHeight / 2}, {240, buttonHeight}, &value);
         engine::Ref<ui::Text> valueRef(value);
         const SettingEntry* e = &entry;
         button->onClick.AddListener([e, valueRef, dialogParent] {
@@ -237,7 +288,7 @@ void BuildSettings(engine::Scene&) {
             e->write(e->choices[next].value);
             if (valueRef) valueRef->text(e->choices[CurrentChoice(*e)].label);
         });
-        y += kRowStep;
+        y += step;
     }
 
     ui::Button* back = AddButton(safe, "BackButton", kBackCaption, {320, 0}, {240, 80});

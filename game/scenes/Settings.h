@@ -24,6 +24,10 @@ inline constexpr const char* kSettingsCaption = "设置";
 // ScenarioMenu).
 inline constexpr const char* kMusicVolumeKey = "settings.music_volume";
 inline constexpr const char* kEffectsVolumeKey = "settings.effects_volume";
+// The reading look, by name: standard, large or xlarge; normal or high (ui::ParseTextSize,
+// ui::ParseContrast). Screens built after a change show it.
+inline constexpr const char* kTextSizeKey = "settings.text_size";
+inline constexpr const char* kContrastKey = "settings.contrast";
 
 struct SettingChoice {
     std::string label;
@@ -51,8 +55,11 @@ const std::vector<SettingEntry>& SettingEntries();
 // Index of the choice nearest the entry's stored value.
 std::size_t CurrentChoice(const SettingEntry& entry);
 
-// Puts the stored settings into effect (the volumes); the title does this as it opens.
+// Puts the stored settings into effect (the volumes, the text size and contrast of the theme);
+// the title does this as it opens.
 void ApplySettings();
+// Makes the theme the stored text size and contrast; an unknown name counts as the standard one.
+void ApplyLook();
 
 // Everything the player has kept is deleted (preferences, progress, the automatic save), a fresh
 // record is made and the title shown. The screen asks first.

@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace render {
 
@@ -157,7 +158,9 @@ void CanvasPainter::PaintText(Raster& raster, const ui::DrawItem& item) {
 
     TextRenderer::Request r;
     r.text = t.text();
-    r.pixelSize = std::max(1, Round(static_cast<float>(t.fontSize()) * scale_));
+    r.pixelSize = std::max(
+        1, Round(static_cast<float>(ui::TextMetrics::ShownSize(t, local.width, local.height)) *
+                 scale_));
     r.style = t.fontStyle();
     r.alignment = t.alignment();
     r.horizontalOverflow = t.horizontalOverflow();

@@ -72,11 +72,11 @@ void Renderer::Attach(engine::Runtime& runtime) {
     current = this;
     SyncScreenSize();
     // Layout checks measure texts with the font they are drawn in, in design units.
-    ui::TextMetrics::Install([this](const ui::Text& t, std::string_view text, float boxWidth,
-                                    float boxHeight) {
+    ui::TextMetrics::Install([this](const ui::Text& t, int fontSize, std::string_view text,
+                                    float boxWidth, float boxHeight) {
         TextRenderer::Request r;
         r.text = text;
-        r.pixelSize = t.fontSize();
+        r.pixelSize = fontSize;
         r.style = t.fontStyle();
         r.horizontalOverflow = t.horizontalOverflow();
         r.lineSpacing = t.lineSpacing();

@@ -651,6 +651,9 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
                                   call(&ScenarioMenu::OnSkip));
     out.menu->AutoMark = MakeRect("Mark", autoButton->gameObject(), 0, 50, 90, 4)->AddComponent<ui::Image>();
     out.menu->SkipMark = MakeRect("Mark", skipButton->gameObject(), 0, 50, 90, 4)->AddComponent<ui::Image>();
+    // The caption keeps above its mark, however large the text is drawn.
+    for (ui::Button* b : {autoButton, skipButton})
+        ui::RectTransform::GetOrAdd(b->transform()->Find("Text")->gameObject())->SetStretch(0, 0, 0, 5);
     // A short notice in the middle of the screen ("nothing read to skip").
     GameObject* notice = GameObject::Create("Notice", main);
     ui::anchors::Pin(notice, ui::anchors::kCenter, {0, 0}, {480, 72});

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
 
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 
 namespace ui {
 
@@ -17,8 +21,9 @@ TextMetrics::Measure& Installed() {
 // Width of one code point in ems: ideographs and full-width forms one, everything else half.
 float Ems(char32_t c) { return c >= 0x2E80 ? 1.0f : 0.5f; }
 
-TextExtent Estimate(const Text& text, std::string_view s, float boxWidth, float boxHeight) {
-    const float size = static_cast<float>(text.fontSize());
+TextExtent Estimate(const Text& text, int fontSize, std::string_view s, float boxWidth,
+                    float boxHeight) {
+    const float size = static_cast<float>(fontSize);
     const float lineHeight = size * 1.3f * text.lineSpacing();
     const bool wrap = text.horizontalOverflow() == HorizontalWrapMode::Wrap;
     TextExtent e;
@@ -54,15 +59,50 @@ TextExtent Estimate(const Text& text, std::string_view s, float boxWidth, float 
 void TextMetrics::Install(Measure measure) { Installed() = std::move(measure); }
 bool TextMetrics::installed() { return static_cast<bool>(Installed()); }
 
+namespace {
+
+TextExtent MeasureAt(const Text& style, int size, std::string_view text, float boxWidth,
+                     float boxHeight) {
+    if (text.empty()) return {};
+    if (const auto& m = Installed()) return m(style, size, text, boxWidth, boxHeight);
+    return Estimate(style, size, text, boxWidth, boxHeight);
+}
+
+}  // namespace
+
+int TextMetrics::ShownSize(const Text& text, float boxWidth, float boxHeight) {
+    const int base = text.fontSize();
+    const float scale = Theme::Current().textScale;
+    if (scale <= 1 || text.text().empty()) return base;
+    // Painted every frame: the answer for a text in its box is remembered.
+    struct Key {
+        std::string text;
+        int base;
+        float scale, width, height, spacing;
+        int style, wrap;
+        bool operator<(const Key& o) const {
+            return std::tie(text, base, scale, width, height, spacing, style, wrap) <
+                   std::tie(o.text, o.base, o.scale, o.width, o.height, o.spacing, o.style, o.wrap);
+        }
+    };
+    static std::map<Key, int> known;
+    Key key{text.text(), base, scale, boxWidth, boxHeight, text.lineSpacing(),
+            static_cast<int>(text.fontStyle()), static_cast<int>(text.horizontalOverflow())};
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    int size = std::max(base, static_cast<int>(std::lround(static_cast<float>(base) * scale)));
+    while (size > base && !MeasureAt(text, size, text.text(), boxWidth, boxHeight).fits) --size;
+    if (known.size() > 4096) known.clear();
+    known.emplace(std::move(key), size);
+    return size;
+}
+
 TextExtent TextMetrics::Of(const Text& text, float boxWidth, float boxHeight) {
     return Of(text, text.text(), boxWidth, boxHeight);
 }
 
 TextExtent TextMetrics::Of(const Text& style, std::string_view text, float boxWidth,
                            float boxHeight) {
-    if (text.empty()) return {};
-    if (const auto& m = Installed()) return m(style, text, boxWidth, boxHeight);
-    return Estimate(style, text, boxWidth, boxHeight);
+    return MeasureAt(style, ShownSize(style, boxWidth, boxHeight), text, boxWidth, boxHeight);
 }
 
 Rect TextMetrics::FragmentRect(const Text& text, const Rect& box, std::string_view fragment) {

@@ -22,13 +22,19 @@ struct TextExtent {
 
 class TextMetrics {
 public:
-    // `text` set in the font settings of `style`, in a box of design units.
-    using Measure = std::function<TextExtent(const Text& style, std::string_view text,
-                                             float boxWidth, float boxHeight)>;
+    // `text` set in the font settings of `style` at `fontSize`, in a box of design units.
+    using Measure = std::function<TextExtent(const Text& style, int fontSize,
+                                             std::string_view text, float boxWidth,
+                                             float boxHeight)>;
     // Empty: back to the estimate.
     static void Install(Measure measure);
     static bool installed();
 
+    // The size the text is drawn at in a box of this size: its set size grown by the theme's
+    // text scale, stepped back down (not below the set size) until its lines fit the box.
+    static int ShownSize(const Text& text, float boxWidth, float boxHeight);
+
+    // Measured at the size it is shown at (ShownSize).
     static TextExtent Of(const Text& text, float boxWidth, float boxHeight);
     static TextExtent Of(const Text& style, std::string_view text, float boxWidth, float boxHeight);
     // Where the text's lines land in `box` (its alignment applied), cut to the box.

@@ -48,6 +48,15 @@ struct Frame {
     float pixelsPerUnit = 1;
 };
 
+// The player's reading choices: three text sizes and a high-contrast look.
+enum class TextSize { Standard, Large, ExtraLarge };
+enum class Contrast { Normal, High };
+// Names on the command line and in the preferences: standard, large, xlarge; normal, high.
+const char* NameOf(TextSize size);
+const char* NameOf(Contrast contrast);
+bool ParseTextSize(const std::string& name, TextSize& out);
+bool ParseContrast(const std::string& name, Contrast& out);
+
 struct Theme {
     struct Colors {
         Color ink{0.93f, 0.89f, 0.80f, 1};        // text on dark screens
@@ -99,6 +108,19 @@ struct Theme {
         {"name_plate", {0.15f, 0.15f, 0.25f, 0.9f}, {24, 30, 24, 30}, 2},
         {"next_page", {0.95f, 0.95f, 0.95f, 1}, {0, 0, 0, 0}, 2},
     }};
+
+    // How much larger than its set size every text is drawn (1 at the standard size). A text
+    // whose enlarged lines do not fit its box steps back down, never below its set size, so a
+    // screen laid out for the standard size keeps every line inside its boxes.
+    float textScale = 1;
+
+    // The standard theme with the reader's choices applied: the text scale and the spacing that
+    // grows with it (button and menu heights); in high contrast near-black screens, white text, a strong accent and plain
+    // frames of clear colours in place of the pictures.
+    static Theme Make(TextSize size, Contrast contrast);
+    static float ScaleOf(TextSize size);
+    // Makes `Make(size, contrast)` the current theme: the scenes built from now on show it.
+    static void Use(TextSize size, Contrast contrast);
 
     // The theme every builder reads. Change it before the scenes are built.
     static Theme& Current();

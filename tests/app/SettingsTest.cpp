@@ -9,7 +9,10 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/ui/AudioSource.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/WidgetQuery.h"
 
 namespace {
@@ -66,6 +69,49 @@ TEST(SettingsTest, ChoicesAreAppliedAtOnceAndKeptAcrossARestart) {
         EXPECT_TRUE(ui::WidgetQuery::FindTextContaining("快"));
     }
     ui::AudioSource::SetChannelVolume(ui::AudioChannel::Music, 1);
+    fs::remove_all(dataDir);
+}
+
+// The text size steps 标准 → 大 → 特大 and high contrast turns on; the screens built afterwards
+// (the settings opened again, the next run's title) show that look.
+TEST(SettingsTest, TextSizeAndContrastAreKeptAndShownByTheNextScreens) {
+    const fs::path dataDir = fs::path(::testing::TempDir()) / "settings-look";
+    fs::remove_all(dataDir);
+    ui::Screen::SetResolution(640, 1136);
+    const ui::Color highScreen =
+        ui::Theme::Make(ui::TextSize::Standard, ui::Contrast::High).colors.screen;
+    ASSERT_NE(highScreen, ui::Theme{}.colors.screen);
+    auto background = [] {
+        auto* go = engine::GameObject::Find("SettingsCanvas/Background");
+        return go ? go->GetComponent<ui::Image>()->color() : ui::Color{};
+    };
+    {
+        GameRun run(dataDir);
+        EXPECT_FLOAT_EQ(ui::Theme::Current().textScale, 1.0f);
+        ASSERT_TRUE(run.Press("设置"));
+        EXPECT_TRUE(ui::WidgetQuery::FindTextContaining("标准"));
+        EXPECT_EQ(background(), ui::Theme{}.colors.screen);
+        ASSERT_TRUE(run.Press("SettingsCanvas/SafeArea/TextSize/Value"));
+        EXPECT_TRUE(ui::WidgetQuery::FindText("大"));
+        ASSERT_TRUE(run.Press("SettingsCanvas/SafeArea/TextSize/Value"));
+        EXPECT_TRUE(ui::WidgetQuery::FindText("特大"));
+        ASSERT_TRUE(run.Press("SettingsCanvas/SafeArea/Contrast/Value"));
+        EXPECT_EQ(engine::PlayerPrefs::GetString(game::kTextSizeKey), "xlarge");
+        EXPECT_EQ(engine::PlayerPrefs::GetString(game::kContrastKey), "high");
+        EXPECT_FLOAT_EQ(ui::Theme::Current().textScale,
+                        ui::Theme::ScaleOf(ui::TextSize::ExtraLarge));
+        ASSERT_TRUE(run.Press("返回"));
+        ASSERT_TRUE(run.Press("设置"));
+        EXPECT_EQ(background(), highScreen);
+    }
+    ui::Theme::Current() = ui::Theme{};
+    {
+        GameRun run(dataDir);
+        EXPECT_FLOAT_EQ(ui::Theme::Current().textScale,
+                        ui::Theme::ScaleOf(ui::TextSize::ExtraLarge));
+        EXPECT_TRUE(ui::Theme::Current().frames[0].picture.empty());
+    }
+    ui::Theme::Current() = ui::Theme{};
     fs::remove_all(dataDir);
 }
 
