@@ -72,6 +72,8 @@ void GameAdManager::FetchAdConfig() {
             mDefaultInstCounter = count;
         },
         [](const std::string& error) {
+            // Without a server the feed is off, which its start-up has said once.
+            if (NorvelAdAdc::Server().empty()) return;
             engine::Debug::LogError(TextFormat::Format("[FetchAdConfig] ERROR {0}", {error}));
         });
 }

@@ -10,28 +10,42 @@ const char* const kUsage =
        velmira --headless --script FILE   run the game without a window, driven by a script
        velmira --headless --script -      the same, reading commands from standard input
        velmira prefs list|get KEY|set KEY VALUE [--int|--float]|delete KEY [--data-dir DIR]
-       velmira xprefs dump|verify|set ... [--data-dir DIR]
-       velmira lint [--assets DIR]
+       velmira xprefs dump|verify [--data-dir DIR]
+       velmira xprefs set KEY VALUE --int|--float|--bool|--string [--data-dir DIR]
+       velmira lint [--assets DIR] [--update-manifest]
 
-options:
+how to play:
   --console           play in the terminal: the page, the speaker and the menus as text
   --headless          no window: fixed-step clock and the off-screen renderer
-  --script FILE       driver script (one command a line, '#' starts a comment)
+  --script FILE       driver script (one command a line, '#' starts a comment); implies --headless
+  --dev               the developer's panel on the title (unlock whole arcs, start the test scenario)
+
+where things are:
   --data-dir DIR      where saves, preferences and logs live
                       (default $VELMIRA_DATA_DIR, else $XDG_DATA_HOME/velmira, else ~/.local/share/velmira)
-  --assets DIR        asset root holding Resources/ and AppAssets/ (default: the installed assets)
-  --lang LANG         system language as a locale name (zh_CN, zh_TW, ja, en); default from $LANG;
-                      zh_TW (zh_HK, zh_Hant) also tells the story in Traditional Chinese
-  --log-level LEVEL   least level shown on stderr: info, warning, error, exception, none
+  --assets DIR        asset root holding Resources/ and AppAssets/ (default: the installed assets,
+                      or $VELMIRA_ASSETS)
+
+language and log:
+  --lang LANG         the story's language as a locale name: zh_CN (Simplified Chinese) or zh_TW
+                      (zh_HK, zh_Hant: Traditional Chinese); default from $LANG
+  --log-level LEVEL   least level shown on stderr: debug, info, warning (the default), error,
+                      exception, none; the log file has every line
+
+reading:
   --text-size SIZE    text size, kept as the player's setting: standard, large, xlarge
   --contrast MODE     normal or high (high-contrast screens), kept as the player's setting
-  --dev               the developer's panel on the title (unlock whole arcs, start the test scenario)
+
   --help              this text
 
 driver commands:
-  frames N | seconds S | wait-for TEXT [MAX_S] | tap TEXT | tap @path/to/object | tap-at X Y
-  expect TEXT | expect-not TEXT | expect-scene NAME | expect-log TEXT
-  app pause|resume|focus|blur|quit | pref get KEY | dump | screenshot FILE
+  frames N | seconds S | wait-for TEXT [MAX_S] | read-until TEXT [MAX_S] | tap TEXT | tap @path
+  tap-at X Y | scroll X Y NOTCHES | key NAME | key-down NAME | key-up NAME | window W H
+  expect TEXT | expect-not TEXT | expect-hidden TEXT | expect-scene NAME | expect-log TEXT
+  check-layout | sounds | expect-sound TEXT | app pause|resume|focus|blur|quit | pref get KEY
+  dump | screenshot FILE
+
+advertising:
 )";
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argsIn, std::string& error) {

@@ -40,9 +40,11 @@ fs::path FindAssets(const std::string& flag) {
 }
 
 void SetUpProcess(const CommandLine& cl, const fs::path& dataDir) {
-    engine::LogLevel level = engine::LogLevel::Info;
+    // Warnings and errors only, unless asked for more: the log file has every line.
+    engine::LogLevel level = engine::LogLevel::Warning;
     if (!cl.logLevel.empty() && !engine::ParseLogLevel(cl.logLevel, level)) {
-        std::cerr << "velmira: unknown log level \"" << cl.logLevel << "\", using info\n";
+        std::cerr << "velmira: unknown log level \"" << cl.logLevel << "\", using warning\n";
+        level = engine::LogLevel::Warning;
     }
     engine::Debug::SetStderrLevel(level);
     std::string lang = cl.lang;
@@ -58,6 +60,17 @@ void SetUpProcess(const CommandLine& cl, const fs::path& dataDir) {
 }  // namespace
 
 int GameMain(const CommandLine& cl) {
+    // The story has texts in Simplified and Traditional Chinese only.
+    if (!cl.lang.empty()) {
+        const auto language = engine::Application::LanguageFromLocale(cl.lang);
+        if (language != engine::SystemLanguage::ChineseSimplified &&
+            language != engine::SystemLanguage::ChineseTraditional) {
+            std::cerr
+                << "velmira: the game has no texts in \"" << cl.lang
+                << "\"; use --lang zh_CN (Simplified Chinese) or zh_TW (Traditional Chinese)\n";
+            return 2;
+        }
+    }
     const fs::path dataDir = engine::Application::ResolveDataDirectory(cl.dataDir);
     SetUpProcess(cl, dataDir);
 

@@ -374,7 +374,9 @@ void SimpleWebview::TryReachUrl(const std::string& url, Action onSuccess, Failur
 }
 
 void SimpleWebview::FailLoading(const std::string& url) {
-    engine::Debug::LogError(WithAddress(kUnreachableFormat, url));
+    // Without a server there is nothing to reach; the feed said so when it started.
+    if (!NorvelAdAdc::Server().empty())
+        engine::Debug::LogError(WithAddress(kUnreachableFormat, url));
     isClickable = true;
     Close();
 }

@@ -34,7 +34,9 @@ struct Arguments {
 };
 
 bool Parse(const std::vector<std::string>& args, Arguments& parsed, std::ostream& err) {
-    if (args.empty()) {
+    // Nothing but the data directory (which the game passes on) names no command: the usage says
+    // which there are.
+    if (args.empty() || args[0].starts_with("--data-dir")) {
         err << kUsage;
         return false;
     }

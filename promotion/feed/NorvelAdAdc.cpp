@@ -59,6 +59,11 @@ bool Succeeded(const net::HttpResponse& response) {
 // Logs a failure the way its kind deserves and hands it on.
 void Fail(const net::HttpResponse& response, const NorvelAdAdc::Failure& onFail) {
     std::string message = NorvelAdAdc::FailureMessage(response);
+    // No server set is the desktop's normal state, not a failure: the caller says so once.
+    if (response.error == NorvelAdAdc::kNoServer) {
+        if (onFail) onFail(message);
+        return;
+    }
     if (message == NorvelAdAdc::kAborted || message == NorvelAdAdc::kConnectionTimedOut ||
         message == NorvelAdAdc::kProcessingTimedOut) {
         engine::Debug::LogWarning(message);

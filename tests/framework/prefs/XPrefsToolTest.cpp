@@ -159,6 +159,10 @@ TEST_F(XPrefsToolTest, BadArgumentsAreRefused) {
     std::ostringstream o, e;
     EXPECT_EQ(XPrefsTool::Run({}, o, e), 2);
     EXPECT_EQ(XPrefsTool::Run({"dump", "--data-dir"}, o, e), 2);
+    // No command, only the data directory the game passes on: the usage, nothing else.
+    std::ostringstream usageOut, usage;
+    EXPECT_EQ(XPrefsTool::Run({"--data-dir", dir.path().string()}, usageOut, usage), 2);
+    EXPECT_EQ(usage.str().rfind("usage: velmira xprefs", 0), 0u) << usage.str();
 }
 
 }  // namespace

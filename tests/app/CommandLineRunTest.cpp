@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/SourceTree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the built game with `arguments` (shell words) and `input` on its standard input; its
+// output and errors together.
+std::string RunGame(const std::string& arguments, int& exitCode, const std::string& input = "") {
+    const std::string command = "printf '" + input + "' | " + std::string(VELMIRA_BINARY) +
+                                " --assets '" + (testsupport::SourceDir() / "assets").string() +
+                                "' " + arguments + " 2>&1";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = pclose(pipe);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+// Started without --log-level, the game shows warnings and errors only, and a desktop without a
+// house-ad server is nothing to warn about.
+TEST(CommandLineRunTest, QuietByDefault) {
+    const fs::path dataDir = fs::path(::testing::TempDir()) / "quiet-by-default";
+    fs::remove_all(dataDir);
+    int code = -1;
+    const std::string out = RunGame("--headless --script - --data-dir '" + dataDir.string() + "'",
+                                    code, "seconds 3\\n");
+    EXPECT_EQ(code, 0) << out;
+    for (const char* level : {"[info]", "[warning]", "[error]"})
+        EXPECT_EQ(out.find(level), std::string::npos) << out;
+    fs::remove_all(dataDir);
+}
+
+// Options and arguments that cannot work are refused with a word on why, and change nothing.
+TEST(CommandLineRunTest, RefusesWhatItCannotDo) {
+    const fs::path dataDir = fs::path(::testing::TempDir()) / "refusals";
+    fs::remove_all(dataDir);
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--lang ja --headless --script /dev/null", 2, "no texts in \"ja\""},
+        {"--lang en_US.UTF-8 --console", 2, "no texts in \"en_US.UTF-8\""},
+        {"xprefs", 2, "usage: velmira xprefs dump"},
+        {"prefs list", 0, ""},
+    };
+    for (const Case& c : cases) {
+        int code = -1;
+        const std::string out =
+            RunGame(c.arguments + " --data-dir '" + dataDir.string() + "'", code);
+        EXPECT_EQ(code, c.exitCode) << c.arguments << ": " << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.arguments << ": " << out;
+        EXPECT_EQ(out.find("unknown command"), std::string::npos) << c.arguments << ": " << out;
+        EXPECT_FALSE(fs::exists(dataDir)) << c.arguments << " made the data directory";
+    }
+}
+
+}  // namespace
