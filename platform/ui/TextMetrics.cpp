@@ -18,6 +18,12 @@ TextMetrics::Measure& Installed() {
     return measure;
 }
 
+// Counts installs, so sizes found with one measure are not reused with another.
+unsigned& Generation() {
+    static unsigned generation = 0;
+    return generation;
+}
+
 // Width of one code point in ems: ideographs and full-width forms one, everything else half.
 float Ems(char32_t c) { return c >= 0x2E80 ? 1.0f : 0.5f; }
 
@@ -56,7 +62,10 @@ TextExtent Estimate(const Text& text, int fontSize, std::string_view s, float bo
 
 }  // namespace
 
-void TextMetrics::Install(Measure measure) { Installed() = std::move(measure); }
+void TextMetrics::Install(Measure measure) {
+    Installed() = std::move(measure);
+    ++Generation();
+}
 bool TextMetrics::installed() { return static_cast<bool>(Installed()); }
 
 namespace {
@@ -80,14 +89,23 @@ int TextMetrics::ShownSize(const Text& text, float boxWidth, float boxHeight) {
         int base;
         float scale, width, height, spacing;
         int style, wrap;
+        unsigned generation;
         bool operator<(const Key& o) const {
-            return std::tie(text, base, scale, width, height, spacing, style, wrap) <
-                   std::tie(o.text, o.base, o.scale, o.width, o.height, o.spacing, o.style, o.wrap);
+            return std::tie(text, base, scale, width, height, spacing, style, wrap, generation) <
+                   std::tie(o.text, o.base, o.scale, o.width, o.height, o.spacing, o.style, o.wrap,
+                            o.generation);
         }
     };
     static std::map<Key, int> known;
-    Key key{text.text(), base, scale, boxWidth, boxHeight, text.lineSpacing(),
-            static_cast<int>(text.fontStyle()), static_cast<int>(text.horizontalOverflow())};
+    Key key{text.text(),
+            base,
+            scale,
+            boxWidth,
+            boxHeight,
+            text.lineSpacing(),
+            static_cast<int>(text.fontStyle()),
+            static_cast<int>(text.horizontalOverflow()),
+            Generation()};
     if (auto it = known.find(key); it != known.end()) return it->second;
     int size = std::max(base, static_cast<int>(std::lround(static_cast<float>(base) * scale)));
     while (size > base && !MeasureAt(text, size, text.text(), boxWidth, boxHeight).fits) --size;

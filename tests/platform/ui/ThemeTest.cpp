@@ -171,6 +171,12 @@ TEST_F(ThemeTest, ATextIsShownLargerAsFarAsItsBoxAllows) {
         // The measure the layout check uses is taken at the shown size.
         EXPECT_FLOAT_EQ(ui::TextMetrics::Of(*text, c.boxWidth, 100).width, 2.0f * static_cast<float>(c.shown));
     }
+    // Another measure (the renderer's font arriving) is asked again, not answered from before.
+    ui::TextMetrics::Install([](const ui::Text&, int size, std::string_view, float, float) {
+        return ui::TextExtent{static_cast<float>(size), static_cast<float>(size), 1, size <= 33};
+    });
+    EXPECT_EQ(ui::TextMetrics::ShownSize(*text, 400, 100), 33);
+    ui::TextMetrics::Install(nullptr);
 }
 
 }  // namespace
