@@ -82,11 +82,16 @@ void MuseumManager::OnRowPressed(const MuseumData& data) {
 void MuseumManager::Refill() {
     engine::Ref<MuseumManager> self(this);
     RewardedVideo::ClearAndPlay(_canvas.Get(), [self] {
-        if (!self) return;
-        RewardedVideo::AllowInterstitialLater(self.Get());
+        // The video was watched: the reward is the player's even when the museum closed while
+        // it played, and only the museum's own reaction goes with the museum.
+        GameManager* manager = GameManager::Instance();
+        if (!manager) return;
         FirebaseManager::WatchAd(kWatchPlace, kWatchAction);
         GameManager::Storage().MuseumUnlockCount = GameManager::RewardUnlockMaxCount;
-        GameManager::Instance()->SaveStorage();
+        manager->SaveStorage();
+        RewardedVideo::AllowInterstitialLater(self ? static_cast<engine::Component*>(self.Get())
+                                                   : manager);
+        if (!self) return;
         self->ShowFooter();
         Dialog::ShowAsObservable(self->_canvas.Get(), Counted(kRefilled), std::string(kYes))
             .Subscribe([](Dialog*) {});

@@ -209,8 +209,11 @@ class MuseumOverTheTitleTest : public MuseumTest {
 protected:
     // The title as the game has it for this: its record and fader, and the banner at the bottom
     // (advertisements on, the network filling), then the museum added over it.
-    void OpenOverTheTitle() {
-        Prepare([](Storage& s) { s.TutorialUnlock = true; });
+    void OpenOverTheTitle(const std::function<void(Storage&)>& edit = [](Storage&) {}) {
+        Prepare([&edit](Storage& s) {
+            s.TutorialUnlock = true;
+            edit(s);
+        });
         AdsFilling(1);
         engine::SceneManager::RegisterScene("title", [](engine::Scene&) {
             game::AddGameManager();
@@ -281,6 +284,21 @@ TEST_F(MuseumOverTheTitleTest, BackClosesTheNoticeThenTheDocumentThenTheMuseum) 
     runtime->RunFrames(60);
     EXPECT_FALSE(Loaded(game::kMuseumScene));
     EXPECT_TRUE(Loaded("title"));
+}
+
+// A refill video that ends after the museum has been closed still refills the counter: the
+// player watched it.
+TEST_F(MuseumOverTheTitleTest, AVideoEndingAfterTheMuseumClosedStillRefillsTheCounter) {
+    OpenOverTheTitle([](Storage& s) { s.MuseumUnlockCount = 0; });
+    PressRow(kTutorialEntry);
+    Press(*DialogShowing(MuseumManager::kRefillQuestion)->_btnYes);
+    engine::SceneManager::UnloadSceneAsync(game::kMuseumScene);
+    runtime->RunFrames(2);
+    ASSERT_FALSE(Loaded(game::kMuseumScene));
+    ClosePage();
+    EXPECT_EQ(Saved().MuseumUnlockCount, GameManager::RewardUnlockMaxCount);
+    EXPECT_EQ(title->Storage().MuseumUnlockCount, GameManager::RewardUnlockMaxCount);
+    EXPECT_EQ(WatchAds(), (std::vector<WatchAd>{{"Museum", "Unlock"}}));
 }
 
 }  // namespace
