@@ -9,6 +9,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/scenario/SendMessageReceiver.h"
+#include "platform/voice/Voice.h"
 
 namespace scenario {
 
@@ -40,6 +41,7 @@ void ScenarioEngine::OnDestroy() {
     }
     endOfFrameHook_ = 0;
     FlushSaves();  // the scene changes: what this story saved is on disk before the next one reads
+    voice::Voice::Stop();
     interpreter_.Stop();
 }
 
@@ -161,6 +163,7 @@ void ScenarioEngine::AnnounceStage() {
 }
 
 void ScenarioEngine::Stop() {
+    voice::Voice::Stop();
     interpreter_.Stop();
     Begin();
 }
@@ -210,8 +213,11 @@ void ScenarioEngine::LateUpdate() {
             if (waitLeft_ <= 0 || playback_.skip() != SkipMode::Off) interpreter_.ReleaseWait();
             break;
         case RunState::Page:
-            playback_.Update(engine::Time::deltaTime());
+            // Auto mode waits for the self-voicing to finish the page before it turns it.
+            if (!(playback_.autoMode() && !playback_.typing() && voice::Voice::Speaking()))
+                playback_.Update(engine::Time::deltaTime());
             if (playback_.finished()) {
+                voice::Voice::Stop();
                 reader_.MarkRead(pageId_);
                 playback_.Clear();
                 interpreter_.Advance();
@@ -255,6 +261,8 @@ void ScenarioEngine::ShowPage(const Page& page) {
     SaveNow();
     backlog_.Add({page.speaker, page.FullText()});
     playback_.Begin(page, reader_.IsRead(page.id));
+    // Skipping pages goes faster than anyone can listen.
+    if (playback_.skip() == SkipMode::Off) voice::Voice::Speak({page.speaker, page.FullText()});
 }
 
 void ScenarioEngine::ShowChoices(const std::vector<ChoiceItem>&) {
