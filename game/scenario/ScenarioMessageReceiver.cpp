@@ -20,10 +20,12 @@
 #include "game/scenes/SceneTransition.h"
 #include "game/state/DataManager.h"
 #include "game/state/MasterTables.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/TextFormat.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/TextFormat.h"
+#include "platform/scenario/AutoSave.h"
 
 namespace {
 
@@ -289,4 +291,13 @@ void ScenarioMessageReceiver::OnEndScenario() {
     } else if (n == 15 || n == 23) {
         SceneTransition::LoadScene(kTitleScene);
     }
+}
+
+void ScenarioMessageReceiver::OnDestroy() {
+    // A dead end ends the attempt, and the script runs on past its command into the next label
+    // (the correct route) while the dead-end screen loads, saving that page: nothing is left for
+    // "继续" on the title, which would lead into the answer.
+    if (!_isDeadEnded) return;
+    if (const auto& dir = engine::Application::persistentDataPath(); !dir.empty())
+        scenario::AutoSave(scenario::AutoSave::DefaultPath(dir)).Delete();
 }

@@ -53,6 +53,7 @@ public:
 
     std::int32_t endedChapterNumber() const { return _endedChapterNumber; }
     bool isDeadEnded() const { return _isDeadEnded; }
+    void OnDestroy() override;
 
     void Awake() override;
     void OnEnable() override;
