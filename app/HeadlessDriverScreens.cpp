@@ -27,7 +27,7 @@ const std::map<std::string, std::vector<ui::KeyCode>>& KeyNames() {
         {"down", {ui::KeyCode::DownArrow}},    {"left", {ui::KeyCode::LeftArrow}},
         {"right", {ui::KeyCode::RightArrow}},  {"pageup", {ui::KeyCode::PageUp}},
         {"pagedown", {ui::KeyCode::PageDown}}, {"ctrl", {ui::KeyCode::LeftControl}},
-        {"tab", {ui::KeyCode::Tab}},
+        {"tab", {ui::KeyCode::Tab}},           {"v", {ui::KeyCode::V}},
     };
     return names;
 }

@@ -19,6 +19,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/WindowLoop.h"
+#include "platform/voice/Voice.h"
 #include "platform/ui/AudioBackend.h"
 
 #if HAVE_XPREFSCOMMAND
@@ -58,6 +59,7 @@ bool StartGame(const CommandLine& cl, const std::filesystem::path& dataDir, engi
     game::ApplyLook();
     game::RegisterGameScenes(cl.developer);
     SaveProblemNotice::Install();
+    voice::Voice::BindToggleKey(runtime);
     engine::SceneManager::LoadScene(game::kFirstScene);
     runtime.Step();
     return true;

@@ -66,6 +66,8 @@ ui::KeyCode Key(SDL_Keycode key) {
             return ui::KeyCode::LeftControl;
         case SDLK_RCTRL:
             return ui::KeyCode::RightControl;
+        case SDLK_v:
+            return ui::KeyCode::V;
         default:
             return ui::KeyCode::None;
     }

@@ -19,6 +19,7 @@ enum class KeyCode {
     PageDown,
     LeftControl,
     RightControl,
+    V,  // self-voicing on and off
     Count
 };
 

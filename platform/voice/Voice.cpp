@@ -8,8 +8,10 @@
 
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Runtime.h"
 #include "platform/ui/AudioBackend.h"
 #include "platform/ui/AudioSource.h"
+#include "platform/ui/Input.h"
 #include "platform/voice/EspeakSynthesiser.h"
 
 namespace voice {
@@ -117,6 +119,17 @@ void Voice::Enabled(bool on) {
     engine::PlayerPrefs::SetInt(kEnabledKey, on ? 1 : 0);
     engine::PlayerPrefs::Save();
     if (!on) Stop();
+}
+
+void Voice::Toggle() {
+    Enabled(!Enabled());
+    if (Enabled()) Speak({"朗读已开启"});
+}
+
+int Voice::BindToggleKey(engine::Runtime& runtime) {
+    return runtime.AddHook(engine::FramePhase::PointerDispatch, [] {
+        if (ui::Input::GetKeyDown(ui::KeyCode::V)) Toggle();
+    });
 }
 
 void Voice::Speak(const std::vector<std::string>& parts) {

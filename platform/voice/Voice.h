@@ -11,6 +11,10 @@
 
 #include "platform/voice/Synthesiser.h"
 
+namespace engine {
+class Runtime;
+}
+
 namespace voice {
 
 class Voice {
@@ -23,7 +27,10 @@ public:
     static bool Enabled();
     // Saves the preference; switching off stops the speech.
     static void Enabled(bool on);
-    static void Toggle() { Enabled(!Enabled()); }
+    // Switches it over and says so (switching on speaks 朗读已开启).
+    static void Toggle();
+    // From the next frame on, the V key toggles self-voicing on every screen; the hook's id.
+    static int BindToggleKey(engine::Runtime& runtime);
 
     // Cuts what is speaking and speaks the parts one after another (empty parts are left out);
     // nothing happens while self-voicing is off.

@@ -13,6 +13,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/ui/AudioSource.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/SilentAudioBackend.h"
 #include "platform/voice/EspeakSynthesiser.h"
 
@@ -147,14 +148,14 @@ TEST_F(VoiceTest, NothingReachesTheSynthesiserWhileSelfVoicingIsOffAndSwitchingO
     EXPECT_TRUE(synth_->texts().empty());
     EXPECT_TRUE(audio_->played().empty());
 
-    Voice::Toggle();
+    Voice::Enabled(true);
     engine::PlayerPrefs::SetString(Voice::kLanguageKey, "yue");
     Voice::Speak({"", "粤语"});
     Settle();
     EXPECT_EQ(synth_->texts(), (std::vector<std::string>{"yue:粤语"}));
     ASSERT_EQ(audio_->played().size(), 1u);
     EXPECT_TRUE(Voice::Speaking());
-    Voice::Toggle();
+    Voice::Enabled(false);
     EXPECT_FALSE(Voice::Speaking());
     EXPECT_FALSE(audio_->IsPlaying(audio_->played()[0].voice));
     EXPECT_EQ(engine::PlayerPrefs::GetInt(Voice::kEnabledKey, -1), 0);
@@ -173,6 +174,21 @@ TEST_F(VoiceTest, SpeechCutBeforeItsSynthesisEndsIsNeverPlayed) {
     Settle();
     EXPECT_EQ(audio_->played().size(), 1u);
     EXPECT_FALSE(Voice::Speaking());
+}
+
+TEST_F(VoiceTest, TheVKeyTogglesSelfVoicingAndSaysSoWhenSwitchedOn) {
+    Build(1.0, false);
+    Voice::BindToggleKey(*runtime_);
+    for (bool expected : {true, false, true}) {
+        ui::Input::QueueKeyDown(ui::KeyCode::V);
+        runtime_->Step();
+        ui::Input::QueueKeyUp(ui::KeyCode::V);
+        runtime_->Step();
+        EXPECT_EQ(Voice::Enabled(), expected);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(Voice::kEnabledKey, -1), expected ? 1 : 0);
+        Voice::Flush();  // let the worker reach the announcement before the next press cuts it
+    }
+    EXPECT_EQ(synth_->texts(), (std::vector<std::string>{"cmn:朗读已开启", "cmn:朗读已开启"}));
 }
 
 TEST(EspeakSynthesiserTest, SpeaksMandarinAndCantoneseIntoMemory) {
