@@ -27,6 +27,7 @@
 #include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
+#include "platform/voice/Voice.h"
 
 namespace game {
 namespace {
@@ -135,6 +136,29 @@ std::vector<SettingEntry> MakeEntries() {
         engine::PlayerPrefs::Save();
     };
     entries.push_back(std::move(skip));
+
+    SettingEntry speech;
+    speech.name = "SelfVoicing";
+    speech.label = "自动朗读";
+    speech.choices = {{"关", 0}, {"开", 1}};
+    speech.read = [] { return voice::Voice::Enabled() ? 1.0f : 0.0f; };
+    speech.write = [](float value) {
+        if ((value > 0.5f) != voice::Voice::Enabled()) voice::Voice::Toggle();
+    };
+    entries.push_back(std::move(speech));
+
+    SettingEntry speechVoice;
+    speechVoice.name = "SelfVoicingVoice";
+    speechVoice.label = "朗读语音";
+    speechVoice.choices = {{"普通话", 0}, {"粤语", 1}};
+    speechVoice.read = [] {
+        return engine::PlayerPrefs::GetString(voice::Voice::kLanguageKey, "cmn") == "yue" ? 1.0f : 0.0f;
+    };
+    speechVoice.write = [](float value) {
+        engine::PlayerPrefs::SetString(voice::Voice::kLanguageKey, value > 0.5f ? "yue" : "cmn");
+        engine::PlayerPrefs::Save();
+    };
+    entries.push_back(std::move(speechVoice));
 
     // Kept in the checksummed store by the advertising layer, as a purchase would be.
     SettingEntry ads;

@@ -14,6 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/WidgetQuery.h"
+#include "platform/voice/Voice.h"
 
 namespace {
 
@@ -116,3 +117,32 @@ TEST(SettingsTest, TextSizeAndContrastAreKeptAndShownByTheNextScreens) {
 }
 
 }  // namespace
+
+// Self-voicing and its voice are two rows: pressed, they are kept in the preferences the story
+// and the V key read.
+TEST(SettingsTest, SelfVoicingAndItsVoiceAreKeptInThePreferences) {
+    const fs::path dataDir = fs::path(::testing::TempDir()) / "settings-voice";
+    fs::remove_all(dataDir);
+    ui::Screen::SetResolution(640, 1136);
+    {
+        GameRun run(dataDir);
+        ASSERT_TRUE(run.Press("设置"));
+        ASSERT_TRUE(ui::WidgetQuery::FindTextContaining("自动朗读"));
+        EXPECT_FALSE(voice::Voice::Enabled());
+        ASSERT_TRUE(run.Press("SettingsCanvas/SafeArea/SelfVoicing/Value"));
+        EXPECT_TRUE(voice::Voice::Enabled());
+        ASSERT_TRUE(run.Press("SettingsCanvas/SafeArea/SelfVoicingVoice/Value"));
+        EXPECT_TRUE(ui::WidgetQuery::FindTextContaining("粤语"));
+        ASSERT_TRUE(run.Press("SettingsCanvas/SafeArea/SelfVoicing/Value"));
+        EXPECT_FALSE(voice::Voice::Enabled());
+        ASSERT_TRUE(run.Press("SettingsCanvas/SafeArea/SelfVoicing/Value"));
+    }
+    {
+        GameRun run(dataDir);
+        EXPECT_TRUE(voice::Voice::Enabled());
+        EXPECT_EQ(engine::PlayerPrefs::GetString(voice::Voice::kLanguageKey), "yue");
+        voice::Voice::Enabled(false);
+        voice::Voice::Flush();
+    }
+    fs::remove_all(dataDir);
+}
