@@ -40,6 +40,7 @@
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "platform/voice/Voice.h"
 
 namespace scenario {
 namespace {
@@ -170,6 +171,8 @@ void ChoiceView::Update() {
 
 void ChoiceView::Select(int index) {
     selected_ = index;
+    if (Engine && index >= 0 && static_cast<std::size_t>(index) < Engine->choices().size())
+        voice::Voice::Speak({Engine->choices()[static_cast<std::size_t>(index)].text});
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         auto* go = buttons_[i].Get();
         auto* image = go ? go->GetComponent<ui::Image>() : nullptr;

@@ -12,6 +12,9 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Runtime.h"
 #include "platform/scenario/ScenarioEngine.h"
+#include "platform/scenario/ScenarioUi.h"
+#include "platform/scenario/MainGameView.h"
+#include "platform/scenario/TitleView.h"
 #include "platform/ui/AudioSource.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/SilentAudioBackend.h"
@@ -189,6 +192,29 @@ TEST_F(VoiceTest, TheVKeyTogglesSelfVoicingAndSaysSoWhenSwitchedOn) {
         Voice::Flush();  // let the worker reach the announcement before the next press cuts it
     }
     EXPECT_EQ(synth_->texts(), (std::vector<std::string>{"cmn:朗读已开启", "cmn:朗读已开启"}));
+}
+
+TEST_F(VoiceTest, TheArrowKeysSpeakTheFocusedChoice) {
+    Build(1.0, true);
+    player_->SetProgram(scenario::testing::BuildProgram(
+        {{"chapter.txt", "*开始\n去哪里？\n? 钟楼 -> 钟楼\n? 码头 -> 码头\n*钟楼\n钟声。\n@end\n*码头\n潮水。\n@end\n"}}));
+    scenario::ScenarioUi views = scenario::ScenarioUi::Build(*player_);
+    views.title->Close();  // the story's own title screen would keep the keys
+    views.mainGame->Open();
+    ASSERT_TRUE(player_->StartLabel("开始"));
+    Settle();  // the question reaches the synthesiser before the tap cuts it
+    runtime_->RunFrames(30);
+    player_->Tap();
+    runtime_->RunFrames(2);
+    ASSERT_EQ(player_->state(), scenario::RunState::Choice);
+    for (ui::KeyCode key : {ui::KeyCode::DownArrow, ui::KeyCode::DownArrow, ui::KeyCode::UpArrow}) {
+        ui::Input::QueueKeyDown(key);
+        ui::Input::QueueKeyUp(key);
+        runtime_->Step();
+        Settle();
+    }
+    EXPECT_EQ(synth_->texts(),
+              (std::vector<std::string>{"cmn:去哪里？", "cmn:钟楼", "cmn:码头", "cmn:钟楼"}));
 }
 
 TEST(EspeakSynthesiserTest, SpeaksMandarinAndCantoneseIntoMemory) {
