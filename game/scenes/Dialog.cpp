@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -10,6 +12,7 @@
 #include "platform/rx/Disposable.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/voice/Voice.h"
 
 rx::Observable<Dialog*> Dialog::ShowAsObservable(engine::Transform* parent, std::string title,
                                                  std::optional<std::string> yes, std::optional<std::string> no) {
@@ -71,6 +74,10 @@ void Dialog::Show(const Request& request, const rx::Observer<Dialog*>& observer)
         modal->backButton = request.no ? static_cast<ui::Button*>(dialog->_btnNo.Get())
                                        : static_cast<ui::Button*>(dialog->_btnYes.Get());
     }
+    // Self-voicing reads the message, then the buttons there are to press.
+    std::vector<std::string> spoken{request.title, dialog->_btnYes->TxtTitle()->text()};
+    if (request.no) spoken.push_back(dialog->_btnNo->TxtTitle()->text());
+    voice::Voice::Speak(spoken);
     observer.OnNext(dialog);
     observer.OnCompleted();
 }
@@ -81,6 +88,7 @@ void Dialog::CloseOnClick(DialogButton& button) {
     engine::Ref<engine::GameObject> self(gameObject());
     button.OnClickAsObservable()
         .Subscribe([self](rx::Unit) {
+            voice::Voice::Stop();
             if (self) engine::Object::Destroy(self.Get(), kCloseDelay);
         })
         .AddTo(this);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WidgetQuery.h"
+#include "platform/voice/Voice.h"
 
 namespace {
 
@@ -173,4 +176,42 @@ TEST_F(DialogTest, TemplateWithoutADialogEndsTheStreamWithAnError) {
     EXPECT_EQ(error, "Dialog: Prefabs/Dialog holds no Dialog");
     EXPECT_FALSE(Dialog::IsTemplateLoaded()) << "the next dialog tries the template again";
     EXPECT_NE(Show("再来一次", "是", "否"), nullptr);
+}
+
+namespace {
+
+class DialogWords : public voice::Synthesiser {
+public:
+    voice::Pcm Synthesise(const std::string& text, const std::string&) override {
+        std::lock_guard lock(mutex);
+        texts.push_back(text);
+        voice::Pcm pcm;
+        pcm.samples.assign(22050, 500);
+        return pcm;
+    }
+    std::mutex mutex;
+    std::vector<std::string> texts;
+};
+
+}  // namespace
+
+// With self-voicing on, a dialog speaks its message and then its buttons; pressing one cuts it.
+TEST_F(DialogTest, SelfVoicingSpeaksTheMessageAndTheButtonsUntilOneIsPressed) {
+    auto words = std::make_shared<DialogWords>();
+    voice::Voice::Install(words);
+    voice::Voice::Enabled(true);
+    Dialog* d = Show("要重新开始吗？", "是", "否");
+    ASSERT_NE(d, nullptr);
+    voice::Voice::Flush();
+    runtime.Step();
+    {
+        std::lock_guard lock(words->mutex);
+        EXPECT_EQ(words->texts, (std::vector<std::string>{"要重新开始吗？", "是", "否"}));
+    }
+    EXPECT_TRUE(voice::Voice::Speaking());
+    ASSERT_TRUE(ui::WidgetQuery::ClickControl("否"));
+    runtime.Step();
+    EXPECT_FALSE(voice::Voice::Speaking());
+    voice::Voice::Enabled(false);
+    voice::Voice::Install(nullptr);
 }
