@@ -16,6 +16,7 @@
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/WidgetQuery.h"
+#include "platform/voice/Voice.h"
 
 namespace app {
 namespace {
@@ -171,6 +172,9 @@ bool ConsolePlay::Handle(const std::string& line) {
         if (!PressCaption(caption)) Say(std::string("现在不能用「") + caption + "」。");
     } else if (line == "b") {
         driver_.Execute("key escape", message);
+    } else if (line == "v") {
+        driver_.Execute("key v", message);
+        Say(voice::Voice::Enabled() ? "自动朗读：开。" : "自动朗读：关。");
     } else if (line == "?") {
         Say(kKeys);
         shown_.clear();

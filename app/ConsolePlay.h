@@ -26,7 +26,7 @@ class ConsolePlay {
 public:
     static constexpr const char* kPrompt = "> ";
     static constexpr const char* kKeys =
-        "[回车 继续 · 数字 按下该项 · h 记录 · a 解答 · s 跳过 · b 返回 · q 退出 · ? 说明]";
+        "[回车 继续 · 数字 按下该项 · h 记录 · a 解答 · s 跳过 · b 返回 · v 朗读 · q 退出 · ? 说明]";
 
     ConsolePlay(engine::Runtime& runtime, HeadlessDriver& driver, std::ostream& out,
                 LineReader read);
