@@ -5,6 +5,7 @@
 #include "platform/admob/AdOverlay.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/AudioSource.h"
+#include "platform/voice/Voice.h"
 
 void GamePause::Ensure() {
     if (engine::GameObject::Find(kObjectName)) return;
@@ -30,6 +31,7 @@ void GamePause::Apply() {
     if (pause == paused_) return;
     paused_ = pause;
     com::quennel::lumora::LumoraSystem::SetGamePauseActive(pause);
+    voice::Voice::Hold(pause);
 }
 
 void AddSoundPause(engine::GameObject* owner, const std::vector<ui::AudioSource*>& sources) {

@@ -106,6 +106,7 @@ Worker& TheWorker() {
 std::uint64_t generation = 0;  // the request that may still play
 bool waiting = false;          // that request has not come back from the worker yet
 int playing = 0;               // its backend voice
+bool held = false;             // the game's pause holds it
 
 void Put(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
@@ -154,7 +155,14 @@ void Voice::Stop() {
     playing = 0;
 }
 
-bool Voice::Speaking() { return waiting || (playing && ui::AudioBackend::Current().IsPlaying(playing)); }
+bool Voice::Speaking() {
+    return waiting || (playing && (held || ui::AudioBackend::Current().IsPlaying(playing)));
+}
+
+void Voice::Hold(bool on) {
+    held = on;
+    if (playing) ui::AudioBackend::Current().SetPaused(playing, on);
+}
 
 void Voice::Flush() { TheWorker().Flush(); }
 
@@ -173,6 +181,7 @@ void Voice::Deliver(std::uint64_t requested, const Pcm& pcm) {
     request.oneShot = true;
     request.sourceName = "Voice";
     playing = ui::AudioBackend::Current().Play(request);
+    if (playing && held) ui::AudioBackend::Current().SetPaused(playing, true);
 }
 
 std::string Voice::Wav(const Pcm& pcm) {

@@ -36,7 +36,10 @@ public:
     // nothing happens while self-voicing is off.
     static void Speak(const std::vector<std::string>& parts);
     static void Stop();
-    // Speech is waiting for its synthesis or still playing.
+    // The game's pause (an advertisement, the app in the background) holds the speech where it
+    // is, and speech asked for meanwhile starts held; false lets it go on.
+    static void Hold(bool held);
+    // Speech is waiting for its synthesis or still playing (held counts).
     static bool Speaking();
     // Blocks until the worker has handed over everything asked for so far; the next frame plays it.
     static void Flush();

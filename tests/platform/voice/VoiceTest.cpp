@@ -217,6 +217,21 @@ TEST_F(VoiceTest, TheArrowKeysSpeakTheFocusedChoice) {
               (std::vector<std::string>{"cmn:去哪里？", "cmn:钟楼", "cmn:码头", "cmn:钟楼"}));
 }
 
+TEST_F(VoiceTest, TheGamesPauseHoldsTheSpeechAndItGoesOnAfterwards) {
+    Build(1.0, true);
+    Voice::Speak({"一秒"});
+    Settle();
+    ASSERT_EQ(audio_->played().size(), 1u);
+    const int spoken = audio_->played()[0].voice;
+    Voice::Hold(true);
+    runtime_->RunFrames(120);  // two seconds held
+    EXPECT_TRUE(Voice::Speaking());
+    Voice::Hold(false);
+    EXPECT_TRUE(audio_->IsPlaying(spoken));
+    runtime_->RunFrames(70);
+    EXPECT_FALSE(Voice::Speaking());
+}
+
 TEST(EspeakSynthesiserTest, SpeaksMandarinAndCantoneseIntoMemory) {
     EspeakSynthesiser espeak;
     ASSERT_TRUE(espeak.ok());
