@@ -31,7 +31,8 @@ void DeadEnd::Start() {
     }
 
     ButtonHint->gameObject()->SetActive(true);
-    rx::Interval(kPollSeconds)
+    // The chapter only changes in a frame, so watching the frames that run is enough.
+    rx::EveryUpdate()
         .Subscribe([this](std::int64_t) {
             const auto& hints = GameManager::Storage().HintDataList;
             const std::int32_t chapter = DataManager::ChapterNumber;

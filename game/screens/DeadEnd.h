@@ -17,7 +17,6 @@ public:
     static constexpr const char* kSpecialChapterLabel = "特别篇";
     static constexpr const char* kHintCaption = "查看提示";
     static constexpr const char* kAnswerCaption = "查看答案";
-    static constexpr float kPollSeconds = 0.25f;
 
     // Set in the scene.
     engine::Ref<ui::Text> ChapterLabel;

@@ -25,7 +25,8 @@ Hint* HintManager::CurrentHint() {
 }
 
 void HintManager::Start() {
-    rx::Interval(kWatchSeconds)
+    // The chapter only changes in a frame, so watching the frames that run is enough.
+    rx::EveryUpdate()
         .Subscribe([this](std::int64_t) {
             const std::int32_t n = DataManager::ChapterNumber;
             if (_watchedChapter == n) return;

@@ -28,7 +28,6 @@ public:
     static constexpr const char* kWatchPlace = "Hint";
     static constexpr const char* kFirstAction = "First";
     static constexpr const char* kAnswerAction = "Answer";
-    static constexpr float kWatchSeconds = 0.1f;
     static constexpr std::int32_t kAnswerLevel = 2;
 
     // Set in the scene.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -105,6 +106,8 @@ void AdOverlay::Update() {
         if (action) action();
         return;
     }
+    // Counted on the unscaled clock, which a stopped game time does not stop.
+    engine::Runtime::WakeWithin(0);
     ShowRemaining();
 }
 

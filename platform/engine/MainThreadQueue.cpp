@@ -6,11 +6,22 @@ namespace engine {
 namespace {
 std::mutex queueMutex;
 std::vector<std::function<void()>> queue;
+std::function<void()> waker;
 }  // namespace
 
 void MainThreadQueue::Post(std::function<void()> work) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(queueMutex);
+        queue.push_back(std::move(work));
+        wake = waker;
+    }
+    if (wake) wake();
+}
+
+void MainThreadQueue::SetWaker(std::function<void()> w) {
     std::lock_guard lock(queueMutex);
-    queue.push_back(std::move(work));
+    waker = std::move(w);
 }
 
 void MainThreadQueue::Drain() {

@@ -15,6 +15,9 @@ public:
     // Runs everything posted so far, in posting order; called by the frame loop.
     static void Drain();
     static std::size_t Pending();
+    // Called after each Post, on the posting thread, so that a frame loop waiting for events
+    // wakes up for the work; must be safe from any thread. Empty: none.
+    static void SetWaker(std::function<void()> waker);
 };
 
 }  // namespace engine

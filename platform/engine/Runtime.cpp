@@ -1,6 +1,8 @@
 #include "platform/engine/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 #include <unordered_set>
@@ -103,8 +105,12 @@ void Runtime::Step() {
     float dt = kFixedStep;
     auto now = std::chrono::steady_clock::now();
     if (options_.clock == ClockKind::Real && !firstFrame_) {
-        dt = std::min(std::chrono::duration<float>(now - lastReal_).count(), 1.0f / 3.0f);
+        const auto credit = std::min(idleCredit_, now - lastReal_);
+        dt = std::min(std::chrono::duration<float>(now - lastReal_ - credit).count(), 1.0f / 3.0f) +
+             std::chrono::duration<float>(credit).count();
     }
+    idleCredit_ = {};
+    wakeWithin_ = std::numeric_limits<double>::infinity();
     firstFrame_ = false;
     lastReal_ = now;
     ++Time::frameCount_;
@@ -153,6 +159,45 @@ void Runtime::Step() {
         DeliverQuit();
         quitRequested_ = true;
     }
+}
+
+void Runtime::WakeWithin(double seconds) {
+    if (current) current->wakeWithin_ = std::min(current->wakeWithin_, std::max(0.0, seconds));
+}
+
+double Runtime::IdleSeconds() const {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    if (firstFrame_ || quitRequested_ || !platformEvents_.empty() || MainThreadQueue::Pending() > 0 ||
+        !pendingActivation_.empty() || !sceneRequests_.empty() ||
+        !scheduled_.empty())
+        return 0;
+    // Components of inactive objects wait for their Start without needing frames.
+    for (const Component* c : unstarted_) {
+        if (c->IsAlive() && !c->started_ && c->awoken_ && c->isActiveAndEnabled()) return 0;
+    }
+    // Game seconds become real ones at the time scale; stopped game time never comes due.
+    const double scale = Time::timeScale_;
+    auto real = [scale](double gameSeconds) {
+        if (gameSeconds <= 0) return 0.0;
+        return scale > 0 ? gameSeconds / scale : kNever;
+    };
+    double idle = real(wakeWithin_);
+    for (const auto& d : destroys_) {
+        idle = std::min(idle, d.at == 0 ? 0.0 : real(d.at - Time::time_));
+    }
+    const double realNow = Time::realtimeSinceStartup();
+    for (const auto& task : tasks_) {
+        if (task->stopped) continue;
+        const RoutineWait& w = task->wait;
+        switch (w.kind) {
+            case WaitKind::Seconds: idle = std::min(idle, real(w.until - Time::time_)); break;
+            case WaitKind::SecondsRealtime: idle = std::min(idle, std::max(0.0, w.until - realNow)); break;
+            // Frames, the end of a frame and conditions are looked at every frame.
+            default: return 0;
+        }
+        if (idle == 0) return 0;
+    }
+    return idle;
 }
 
 void Runtime::RunFrames(int count) {

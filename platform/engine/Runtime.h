@@ -70,6 +70,17 @@ public:
     // Runs frames until at least `seconds` of game time have passed.
     void RunSeconds(double seconds);
     bool quitRequested() const { return quitRequested_; }
+
+    // How long, in real seconds, the frame loop may wait for a platform event before the next
+    // frame has something to do: 0 when it has work now, infinity when only an event can change
+    // anything. Read between frames.
+    double IdleSeconds() const;
+    // Something that counts game time outside the routines (a countdown in Update, a timer
+    // stream, a fade) asks for a frame within `seconds`; it asks again each frame it still counts.
+    static void WakeWithin(double seconds);
+    // The loop waited `slept` for an event: the next frame's delta covers that wait in full,
+    // where a stall of the frame itself is capped.
+    void ResumeAfterWait(std::chrono::steady_clock::duration slept) { idleCredit_ += slept; }
     ClockKind clock() const { return options_.clock; }
     const RuntimeOptions& options() const { return options_; }
 
@@ -184,6 +195,8 @@ private:
     std::chrono::steady_clock::time_point startReal_;
     std::chrono::steady_clock::time_point lastReal_;
     bool firstFrame_ = true;
+    std::chrono::steady_clock::duration idleCredit_{};
+    double wakeWithin_ = 0;  // game seconds; asked for during the frame
 
     friend class SceneManager;
     friend class Time;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/Runtime.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowTarget.h"
@@ -219,14 +221,39 @@ void WindowLoop::PumpEvents() {
     while (SDL_PollEvent(&e)) HandleEvent(e);
 }
 
+double WindowLoop::IdleSeconds() const {
+    // A frame that showed something new may be followed by more; only a still one rests.
+    if (renderer_.framesPainted() != paintedBefore_ && !minimised_) return 0;
+    return runtime_.IdleSeconds();
+}
+
 int WindowLoop::Run() {
     using Clock = std::chrono::steady_clock;
     const auto frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    // Work posted from another thread wakes a loop that waits for events.
+    static const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    engine::MainThreadQueue::SetWaker([] {
+        SDL_Event e{};
+        e.type = wakeEvent;
+        SDL_PushEvent(&e);
+    });
     auto next = Clock::now();
     while (!runtime_.quitRequested()) {
         PumpEvents();
+        paintedBefore_ = renderer_.framesPainted();
         runtime_.Step();
+        if (runtime_.quitRequested()) break;
+        if (const double idle = IdleSeconds(); idle > 0) {
+            const auto start = Clock::now();
+            // SDL waits in steps of milliseconds; a day stands for "until an event comes".
+            const double ms = std::min(idle * 1000.0, 86'400'000.0);
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(ms)))) HandleEvent(e);
+            runtime_.ResumeAfterWait(Clock::now() - start);
+            next = Clock::now();
+            continue;
+        }
         if (window_.vsync() && !minimised_) {
             next = Clock::now();
             continue;
@@ -239,6 +266,7 @@ int WindowLoop::Run() {
             next = now;  // a slow frame does not make the next ones rush
         }
     }
+    engine::MainThreadQueue::SetWaker({});
     return 0;
 }
 

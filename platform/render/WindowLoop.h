@@ -8,10 +8,14 @@
 //   window closed      -> Application::ReportQuit()
 //
 // Frames follow vsync when the window's renderer has it, else a 60 Hz cap; a minimised window is
-// capped too, since vsync stops pacing when nothing is shown.
+// capped too, since vsync stops pacing when nothing is shown. A frame that painted nothing new
+// while nothing waits on time makes the loop block until an event, work posted from another
+// thread, or the next timed wait comes due; so does a hidden window or a paused app, which paint
+// nothing.
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 
 namespace engine {
@@ -36,6 +40,9 @@ public:
     void PumpEvents();
     // Steps frames until the runtime has quit; returns the process exit code (0).
     int Run();
+    // Seconds the loop may wait for an event after the frame just stepped (infinity: until one
+    // comes); 0 while something changes on screen or waits on the next frame.
+    double IdleSeconds() const;
 
 private:
     int FingerIdOf(SDL_FingerID finger, bool add);
@@ -47,6 +54,7 @@ private:
     std::map<SDL_FingerID, int> fingers_;
     bool focused_ = true;
     bool minimised_ = false;
+    std::uint64_t paintedBefore_ = 0;
 };
 
 }  // namespace render

@@ -42,6 +42,8 @@ public:
         entry->tick = std::move(tick);
         entry->startFrame = engine::Time::frameCount();
         entries_.push_back(entry);
+        // It first ticks in the next frame.
+        engine::Runtime::WakeWithin(0);
         return entry;
     }
 
@@ -111,7 +113,10 @@ Observable<std::int64_t> Timer(float seconds) {
         const double due = engine::Time::time() + wait;
         return AddTick([observer, due](std::weak_ptr<FrameTicker::Entry> self) {
             return [observer, due, self] {
-                if (engine::Time::time() + kTimeSlack < due) return;
+                if (engine::Time::time() + kTimeSlack < due) {
+                    engine::Runtime::WakeWithin(due - engine::Time::time());
+                    return;
+                }
                 MarkRemoved(self);
                 observer.OnNext(0);
                 observer.OnCompleted();
@@ -128,10 +133,14 @@ Observable<std::int64_t> Interval(float seconds) {
         return AddTick([observer, period, due, count](std::weak_ptr<FrameTicker::Entry>) {
             return [observer, period, due, count] {
                 const double now = engine::Time::time();
-                if (now + kTimeSlack < *due) return;
+                if (now + kTimeSlack < *due) {
+                    engine::Runtime::WakeWithin(*due - now);
+                    return;
+                }
                 *due += period;
                 if (*due <= now) *due = now + period;  // no backlog after a long frame
                 observer.OnNext((*count)++);
+                engine::Runtime::WakeWithin(*due - now);
             };
         });
     });

@@ -31,7 +31,9 @@ Observable<std::int64_t> Timer(float seconds);
 // Emits 0, 1, 2 ... every `seconds` of game time, never more than once a frame; a late frame
 // does not make up for missed ticks with a burst. Never ends on its own.
 Observable<std::int64_t> Interval(float seconds);
-// Emits 0, 1, 2 ... once per frame, starting the frame after the subscription.
+// Emits 0, 1, 2 ... once per frame, starting the frame after the subscription. It watches the
+// frames that run and asks for none: a frame loop with nothing else to do rests (timers ask for
+// the frame they end in).
 Observable<std::int64_t> EveryUpdate();
 
 namespace detail {

@@ -210,7 +210,11 @@ void ScenarioEngine::LateUpdate() {
             break;
         case RunState::Wait:
             waitLeft_ -= engine::Time::deltaTime();
-            if (waitLeft_ <= 0 || playback_.skip() != SkipMode::Off) interpreter_.ReleaseWait();
+            if (waitLeft_ <= 0 || playback_.skip() != SkipMode::Off) {
+                interpreter_.ReleaseWait();
+            } else {
+                engine::Runtime::WakeWithin(waitLeft_);
+            }
             break;
         case RunState::Page:
             // Auto mode waits for the self-voicing to finish the page before it turns it.

@@ -8,6 +8,7 @@
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/Time.h"
 #include "platform/image/PictureHeader.h"
@@ -286,7 +287,11 @@ void ScenarioMenu::Update() {
     if (!Engine) return;
     if (Notice && Notice->activeSelf()) {
         noticeLeft_ -= engine::Time::deltaTime();
-        if (noticeLeft_ <= 0) Notice->SetActive(false);
+        if (noticeLeft_ <= 0) {
+            Notice->SetActive(false);
+        } else {
+            engine::Runtime::WakeWithin(noticeLeft_);
+        }
     }
     // Up opens the history except while choosing, when the arrows move between the choices.
     bool choosing = Engine->state() == RunState::Choice;
@@ -501,7 +506,9 @@ void StageView::Update() {
         if (t >= 1 && f.destroyAtEnd) engine::Object::Destroy(f.image->gameObject());
     }
     std::erase_if(fades_, [](const Fade& f) { return !f.image || f.elapsed >= f.duration; });
+    if (!fades_.empty()) engine::Runtime::WakeWithin(0);
     if (musicFade_ && Music) {
+        engine::Runtime::WakeWithin(0);
         musicFade_->elapsed += dt;
         float t = std::min(1.0f, musicFade_->elapsed / musicFade_->duration);
         Music->volume(musicFade_->from + (musicFade_->to - musicFade_->from) * t);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/Runtime.h"
+
 namespace scenario {
 
 void TextPlayback::Begin(const Page& page, bool alreadyRead) {
@@ -64,6 +66,7 @@ void TextPlayback::Update(float dt) {
     if (Skipping()) {
         // One page a frame: fast, yet every page is drawn once and saved.
         while (!finished_) Tap();
+        engine::Runtime::WakeWithin(0);
         return;
     }
     if (typing()) {
@@ -72,13 +75,18 @@ void TextPlayback::Update(float dt) {
                           static_cast<double>(SegmentEnd()));
         visibleBytes_ = charOffsets_[static_cast<std::size_t>(shown_)];
         autoTimer_ = 0;
+        engine::Runtime::WakeWithin(0);
         return;
     }
     if (auto_) {
         std::size_t from = segment_ == 0 ? 0 : segmentEnds_[segment_ - 1];
         float wait = settings_.autoDelay + settings_.autoDelayPerChar * static_cast<float>(SegmentEnd() - from);
         autoTimer_ += dt;
-        if (autoTimer_ >= wait) Tap();
+        if (autoTimer_ >= wait) {
+            Tap();
+        } else {
+            engine::Runtime::WakeWithin(wait - autoTimer_);
+        }
     }
 }
 

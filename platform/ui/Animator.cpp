@@ -124,6 +124,7 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
 
 void Animator::Enter(int layer, int state, double seconds) {
     layers_[static_cast<std::size_t>(layer)] = LayerState{state, seconds};
+    engine::Runtime::WakeWithin(0);
 }
 
 Animator::ParamValue* Animator::Param(const std::string& name, AnimatorParameterType expected, bool warn) {
@@ -143,12 +144,15 @@ const Animator::ParamValue* Animator::Param(const std::string& name, AnimatorPar
 
 void Animator::SetTrigger(const std::string& name) {
     if (auto* p = Param(name, AnimatorParameterType::Trigger, true)) p->b = true;
+    engine::Runtime::WakeWithin(0);  // a transition may wait for it
 }
 void Animator::ResetTrigger(const std::string& name) {
     if (auto* p = Param(name, AnimatorParameterType::Trigger, true)) p->b = false;
+    engine::Runtime::WakeWithin(0);  // a transition may wait for it
 }
 void Animator::SetBool(const std::string& name, bool value) {
     if (auto* p = Param(name, AnimatorParameterType::Bool, true)) p->b = value;
+    engine::Runtime::WakeWithin(0);  // a transition may wait for it
 }
 bool Animator::GetBool(const std::string& name) const {
     const auto* p = Param(name, AnimatorParameterType::Bool);
@@ -156,6 +160,7 @@ bool Animator::GetBool(const std::string& name) const {
 }
 void Animator::SetInteger(const std::string& name, int value) {
     if (auto* p = Param(name, AnimatorParameterType::Int, true)) p->i = value;
+    engine::Runtime::WakeWithin(0);  // a transition may wait for it
 }
 int Animator::GetInteger(const std::string& name) const {
     const auto* p = Param(name, AnimatorParameterType::Int);
@@ -163,6 +168,7 @@ int Animator::GetInteger(const std::string& name) const {
 }
 void Animator::SetFloat(const std::string& name, float value) {
     if (auto* p = Param(name, AnimatorParameterType::Float, true)) p->f = value;
+    engine::Runtime::WakeWithin(0);  // a transition may wait for it
 }
 float Animator::GetFloat(const std::string& name) const {
     const auto* p = Param(name, AnimatorParameterType::Float);
@@ -311,12 +317,39 @@ void Animator::Apply(const AnimatorState& s, double seconds) {
     }
 }
 
+namespace {
+
+// Whether a state that was at `from` seconds before this frame can still change something in a
+// later frame: it loops over moving tracks or events, its one-shot clip has not played through
+// (one frame more, so that readers of the normalised time see it pass the end), or an exit-time
+// transition is still ahead. A state left standing lets the frame loop rest.
+bool StillMoving(const AnimatorLayer& layer, const AnimatorState& st, double rate, double from,
+                 float length) {
+    if (rate == 0) return false;
+    if (rate < 0) return from > 0;
+    const bool moves = std::any_of(st.tracks.begin(), st.tracks.end(),
+                                   [](const AnimationTrack& t) { return t.keys.size() > 1; });
+    if (st.loop && (moves || !st.events.empty())) return true;
+    const double normalized = from / length;
+    if (!st.loop && normalized <= 1) return true;
+    auto ahead = [normalized](const AnimatorTransition& t) {
+        return t.hasExitTime && normalized <= t.exitTime;
+    };
+    return std::any_of(st.transitions.begin(), st.transitions.end(), ahead) ||
+           std::any_of(layer.anyStateTransitions.begin(), layer.anyStateTransitions.end(), ahead);
+}
+
+}  // namespace
+
 void Animator::Advance(float deltaTime) {
     if (!controller_) return;
     for (std::size_t l = 0; l < layers_.size(); ++l) {
         const AnimatorState* st = StateOf(static_cast<int>(l));
         if (!st) continue;
         double from = layers_[l].time;
+        const double rate = static_cast<double>(speed_) * st->speed;
+        if (StillMoving(controller_->layers[l], *st, rate, from, LengthOf(*st)))
+            engine::Runtime::WakeWithin(0);
         layers_[l].time += static_cast<double>(deltaTime) * speed_ * st->speed;
         FireEvents(*st, from, layers_[l].time);
         if (!controller_ || l >= layers_.size()) return;  // an event handler replaced the controller

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -360,4 +361,32 @@ TEST_F(FrameSourcesTest, RoutineOwnedByAComponentStopsWithItsObject) {
     runtime.Step();
     d.Dispose();
     runtime.Step();
+}
+
+TEST_F(FrameSourcesTest, TimersAskForTheFrameTheyEndInAndAFrameWatcherAsksForNone) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    int watched = 0;
+    auto watch = rx::EveryUpdate().Subscribe([&watched](std::int64_t) { ++watched; });
+    runtime.RunFrames(3);
+    EXPECT_EQ(watched, 3);
+    EXPECT_EQ(runtime.IdleSeconds(), kNever);
+
+    Recorded<std::int64_t> timer, interval;
+    const double start = engine::Time::time();
+    auto t = rx::Timer(1.0f).Subscribe(timer.Observer());
+    auto i = rx::Interval(0.25f).Subscribe(interval.Observer());
+    EXPECT_EQ(runtime.IdleSeconds(), 0) << "a new tick starts in the next frame";
+    runtime.Step();
+    EXPECT_NEAR(runtime.IdleSeconds(), 0.25 - engine::Runtime::kFixedStep, 1e-4);
+    runtime.RunSeconds(0.25);
+    ASSERT_EQ(interval.values.size(), 1u);
+    EXPECT_NEAR(runtime.IdleSeconds(), start + 0.5 - engine::Time::time(), 1e-4)
+        << "the interval's next tick";
+    i.Dispose();
+    runtime.Step();
+    EXPECT_NEAR(runtime.IdleSeconds(), start + 1.0 - engine::Time::time(), 1e-4);
+    runtime.RunSeconds(1.0);
+    EXPECT_EQ(timer.values.size(), 1u);
+    EXPECT_EQ(runtime.IdleSeconds(), kNever) << "the timer has ended";
+    watch.Dispose();
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/Animator.h"
 
+#include <limits>
+
 #include "UiTestSupport.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
@@ -164,3 +166,29 @@ TEST_F(AnimatorTest, AnyStateTransitionsLeaveFromWhereverTheLayerIs) {
 }
 
 }  // namespace
+
+TEST_F(AnimatorTest, AStateLeftStandingLetsTheFrameLoopRest) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    animator->runtimeAnimatorController(PopupController());
+    // Idle loops over no moving track: nothing to draw or fire, so nothing asks for frames.
+    runtime.RunFrames(2);
+    EXPECT_EQ(runtime.IdleSeconds(), kNever);
+
+    // A trigger set between frames may take a transition in the next one.
+    animator->SetTrigger("Taped");
+    EXPECT_EQ(runtime.IdleSeconds(), 0);
+    runtime.Step();
+    ASSERT_TRUE(In("Open"));
+    // Open plays 0.5 s once, then one frame more so that readers see it pass its end.
+    runtime.RunFrames(30);
+    EXPECT_EQ(runtime.IdleSeconds(), 0);
+    runtime.Step();
+    EXPECT_GT(Normalized(), 1.0f);
+    EXPECT_EQ(runtime.IdleSeconds(), kNever);
+
+    // Check_no goes back to Idle by exit time: frames run until the transition has been taken.
+    animator->SetInteger("Answer", 2);
+    runtime.RunFrames(20);
+    EXPECT_TRUE(In("Idle"));
+    EXPECT_EQ(runtime.IdleSeconds(), kNever);
+}
