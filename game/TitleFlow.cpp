@@ -8,6 +8,7 @@
 #include "game/state/Storage.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/scenario/AutoSave.h"
 #include "platform/ui/Animator.h"
@@ -77,7 +78,11 @@ class LogoScreen : public engine::Component {
 public:
     void Update() override {
         shown_ += engine::Time::unscaledDeltaTime();
-        if (shown_ >= kLogoSeconds) Close();
+        if (shown_ >= kLogoSeconds) {
+            Close();
+        } else {
+            engine::Runtime::WakeWithinUnscaled(kLogoSeconds - shown_);
+        }
     }
     void Close() { gameObject()->SetActive(false); }
 

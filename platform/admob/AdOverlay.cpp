@@ -106,8 +106,7 @@ void AdOverlay::Update() {
         if (action) action();
         return;
     }
-    // Counted on the unscaled clock, which a stopped game time does not stop.
-    engine::Runtime::WakeWithin(0);
+    engine::Runtime::WakeWithinUnscaled(remaining_);
     ShowRemaining();
 }
 

@@ -110,7 +110,7 @@ void Runtime::Step() {
              std::chrono::duration<float>(credit).count();
     }
     idleCredit_ = {};
-    wakeWithin_ = std::numeric_limits<double>::infinity();
+    wakeWithin_ = wakeWithinUnscaled_ = std::numeric_limits<double>::infinity();
     firstFrame_ = false;
     lastReal_ = now;
     ++Time::frameCount_;
@@ -165,6 +165,10 @@ void Runtime::WakeWithin(double seconds) {
     if (current) current->wakeWithin_ = std::min(current->wakeWithin_, std::max(0.0, seconds));
 }
 
+void Runtime::WakeWithinUnscaled(double seconds) {
+    if (current) current->wakeWithinUnscaled_ = std::min(current->wakeWithinUnscaled_, std::max(0.0, seconds));
+}
+
 double Runtime::IdleSeconds() const {
     constexpr double kNever = std::numeric_limits<double>::infinity();
     if (firstFrame_ || quitRequested_ || !platformEvents_.empty() || MainThreadQueue::Pending() > 0 ||
@@ -181,7 +185,7 @@ double Runtime::IdleSeconds() const {
         if (gameSeconds <= 0) return 0.0;
         return scale > 0 ? gameSeconds / scale : kNever;
     };
-    double idle = real(wakeWithin_);
+    double idle = std::min(real(wakeWithin_), wakeWithinUnscaled_);
     for (const auto& d : destroys_) {
         idle = std::min(idle, d.at == 0 ? 0.0 : real(d.at - Time::time_));
     }

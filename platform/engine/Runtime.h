@@ -78,6 +78,8 @@ public:
     // Something that counts game time outside the routines (a countdown in Update, a timer
     // stream, a fade) asks for a frame within `seconds`; it asks again each frame it still counts.
     static void WakeWithin(double seconds);
+    // The same for a count on the unscaled clock, which a stopped game time does not stop.
+    static void WakeWithinUnscaled(double seconds);
     // The loop waited `slept` for an event: the next frame's delta covers that wait in full,
     // where a stall of the frame itself is capped.
     void ResumeAfterWait(std::chrono::steady_clock::duration slept) { idleCredit_ += slept; }
@@ -197,6 +199,7 @@ private:
     bool firstFrame_ = true;
     std::chrono::steady_clock::duration idleCredit_{};
     double wakeWithin_ = 0;  // game seconds; asked for during the frame
+    double wakeWithinUnscaled_ = 0;
 
     friend class SceneManager;
     friend class Time;

@@ -29,6 +29,15 @@ struct Countdown : Component {
     }
 };
 
+// An on-screen count that runs while game time stands, as an advertisement's does.
+struct UnscaledCountdown : Component {
+    float left = 0.75f;
+    void Update() override {
+        left -= Time::unscaledDeltaTime();
+        if (left > 0) Runtime::WakeWithinUnscaled(left);
+    }
+};
+
 Routine WaitSeconds(float s) { co_await Seconds(s); }
 Routine WaitFrame() {
     co_await NextFrame();
@@ -65,6 +74,8 @@ TEST(IdleTest, TheLoopRestsUntilTheFirstThingDue) {
         {"a delayed destroy", 1, [] { Object::Destroy(GameObject::Create("d"), 1.5f); }, 1.5 - step},
         {"a countdown in Update asks", 1, [] { GameObject::Create("c")->AddComponent<Countdown>(); },
          0.5 - step},
+        {"an unscaled countdown while game time stands", 0,
+         [] { GameObject::Create("c")->AddComponent<UnscaledCountdown>(); }, 0.75 - step},
         {"an inactive component waits for its Start", 1,
          [] {
              auto* go = GameObject::Create("off");
