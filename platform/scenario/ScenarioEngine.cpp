@@ -218,8 +218,11 @@ void ScenarioEngine::LateUpdate() {
             break;
         case RunState::Page:
             // Auto mode waits for the self-voicing to finish the page before it turns it.
-            if (!(playback_.autoMode() && !playback_.typing() && voice::Voice::Speaking()))
+            if (playback_.autoMode() && !playback_.typing() && voice::Voice::Speaking()) {
+                engine::Runtime::WakeWithin(0);  // to see the voice end
+            } else {
                 playback_.Update(engine::Time::deltaTime());
+            }
             if (playback_.finished()) {
                 voice::Voice::Stop();
                 reader_.MarkRead(pageId_);
