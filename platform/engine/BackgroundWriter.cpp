@@ -8,6 +8,7 @@
 
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/SaveHealth.h"
 
 namespace engine {
@@ -144,6 +145,8 @@ void BackgroundWriter::Run(const Op& op) {
     } else {
         Debug::LogError("[BackgroundWriter] " + error);
         SaveHealth::ReportFailure(err, error);
+        // A resting window loop wakes for the posted work, so the player hears of it at once.
+        MainThreadQueue::Post([] {});
     }
 }
 
