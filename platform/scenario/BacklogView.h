@@ -15,6 +15,8 @@ class BacklogView : public engine::Component {
 public:
     static constexpr const char* kTitle = "剧情记录";
     static constexpr const char* kClose = "关闭";
+    // Left and right margin of the rows inside the list's frame, which they must not touch.
+    static constexpr float kRowInset = 24;
 
     engine::Ref<ScenarioEngine> Engine;
     engine::Ref<ui::ScrollRect> Scroll;

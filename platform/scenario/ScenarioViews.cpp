@@ -228,7 +228,7 @@ void BacklogView::Open() {
         // in the font they are drawn in, so no line is cut.
         ui::RectTransform* view = Scroll ? Scroll->viewRect() : nullptr;
         const float width =
-            view ? ui::RectTransform::PlacementOf(*view->gameObject()).local.width - 16 : 544;
+            view ? ui::RectTransform::PlacementOf(*view->gameObject()).local.width - kRowInset * 2 : 512;
         const float height = ui::TextMetrics::Of(*t, width, 1e6f).height;
         go->AddComponent<ui::LayoutElement>()->preferredHeight(std::ceil(height) + 12);
     }
@@ -611,7 +611,7 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     GameObject* viewport = GameObject::Create("Viewport", backlogSafe);
     ui::anchors::Band(viewport, 100, 20 + 60 + 16, 40);
     viewport->AddComponent<ui::RectMask2D>();
-    viewport->AddComponent<ui::Image>()->color({0, 0, 0, 0.3f});
+    ui::Theme::ApplyFrame(*viewport->AddComponent<ui::Image>(), ui::FrameSlot::MessageWindow);
     auto* scroll = viewport->AddComponent<ui::ScrollRect>();
     scroll->horizontal(false);
     GameObject* content = GameObject::Create("Content", viewport);
@@ -622,7 +622,7 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     contentRect->sizeDelta({0, 0});
     auto* rows = content->AddComponent<ui::VerticalLayoutGroup>();
     rows->spacing(8);
-    rows->padding({8, 8, 8, 8});
+    rows->padding({BacklogView::kRowInset, BacklogView::kRowInset, 20, 20});  // inside the frame's rim
     rows->childForceExpandHeight(false);
     content->AddComponent<ui::ContentSizeFitter>()->verticalFit(ui::FitMode::PreferredSize);
     scroll->content(contentRect);
