@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/ui/ComponentRegistry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawList.h"
@@ -13,15 +14,8 @@ namespace ui {
 
 namespace {
 
-template <class T>
-std::vector<T*>& Registry() {
-    static std::vector<T*> list;
-    return list;
-}
-
-bool Live(const engine::Component* c) {
-    return c->IsAlive() && !c->IsDestroyPending() && c->gameObject() && c->isActiveAndEnabled();
-}
+using detail::Live;
+using detail::Registry;
 
 bool Within(const engine::GameObject* go, const engine::GameObject* root) {
     for (; go; go = go->ParentObject()) {

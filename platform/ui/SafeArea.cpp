@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/GameObject.h"
+#include "platform/ui/ComponentRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiRuntime.h"
@@ -14,15 +15,8 @@ namespace {
 // A strip this close to an edge counts as lying on it (rounding of scaled placements).
 constexpr float kEdgeSlack = 1.0f;
 
-template <class T>
-std::vector<T*>& Registry() {
-    static std::vector<T*> list;
-    return list;
-}
-
-bool Live(const engine::Component* c) {
-    return c->IsAlive() && !c->IsDestroyPending() && c->gameObject() && c->isActiveAndEnabled();
-}
+using detail::Live;
+using detail::Registry;
 
 }  // namespace
 
