@@ -15,6 +15,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/ui/Modal.h"
+#include "game/scenario/StoryWidgets.h"
+#include "platform/scenario/ScenarioMenu.h"
 #include "platform/ui/WidgetQuery.h"
 #include "platform/voice/Voice.h"
 
@@ -22,9 +24,9 @@ namespace app {
 namespace {
 
 // The story's own buttons that have a letter of their own.
-constexpr const char* kBacklogCaption = "记录";
-constexpr const char* kAnswerCaption = "解答";
-constexpr const char* kSkipCaption = "跳过";
+constexpr const char* kBacklogCaption = scenario::ScenarioMenu::kBacklog;
+constexpr const char* kAnswerCaption = StoryWidgets::kAnswerWindowCaption;
+constexpr const char* kSkipCaption = scenario::ScenarioMenu::kSkip;
 // The story's picture-only hint button, listed by what it opens.
 constexpr const char* kHintIconName = "/HintIcon";
 constexpr const char* kHintCaption = "提示";
