@@ -10,18 +10,22 @@
 #include <ostream>
 
 #include "app/HeadlessDriver.h"
+#include "game/scenario/StoryWidgets.h"
 #include "platform/engine/Find.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/TextCatalog.h"
 #include "platform/scenario/ScenarioEngine.h"
-#include "platform/ui/Modal.h"
-#include "game/scenario/StoryWidgets.h"
 #include "platform/scenario/ScenarioMenu.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/WidgetQuery.h"
 #include "platform/voice/Voice.h"
 
 namespace app {
 namespace {
+
+// The console's own words in the player's language, as the screens show theirs.
+std::string Tr(std::string text) { return engine::TextCatalog::Translate(std::move(text)); }
 
 // The story's own buttons that have a letter of their own.
 constexpr const char* kBacklogCaption = scenario::ScenarioMenu::kBacklog;
@@ -119,10 +123,10 @@ std::string ConsolePlay::View() {
                (std::abs(a->rect.y - b->rect.y) <= 1 && a->rect.x < b->rect.x);
     });
     for (const auto* c : controls) {
-        if (story &&
-            (c->text == kBacklogCaption || c->text == kSkipCaption || c->text == kAnswerCaption))
+        if (story && (c->text == Tr(kBacklogCaption) || c->text == Tr(kSkipCaption) ||
+                      c->text == Tr(kAnswerCaption)))
             continue;
-        items_.push_back({c->text.empty() ? kHintCaption : OneLine(c->text), c->path});
+        items_.push_back({c->text.empty() ? Tr(kHintCaption) : OneLine(c->text), c->path});
         view += "  " + std::to_string(items_.size()) + ". " + items_.back().caption + "\n";
     }
     return view;
@@ -144,7 +148,7 @@ void ConsolePlay::Settle() {
     }
 }
 
-void ConsolePlay::Say(const std::string& text) { out_ << text << "\n" << std::flush; }
+void ConsolePlay::Say(const std::string& text) { out_ << Tr(text) << "\n" << std::flush; }
 
 bool ConsolePlay::Press(const std::string& path) {
     std::string message;
@@ -154,7 +158,7 @@ bool ConsolePlay::Press(const std::string& path) {
 bool ConsolePlay::PressCaption(const std::string& caption) {
     View();
     for (const auto& o : ui::WidgetQuery::VisibleControls()) {
-        if (o.caption == caption && o.reachable) return Press(o.path);
+        if (o.caption == Tr(caption) && o.reachable) return Press(o.path);
     }
     return false;
 }
@@ -171,7 +175,7 @@ bool ConsolePlay::Handle(const std::string& line) {
         const char* caption = line == "h"   ? kBacklogCaption
                               : line == "a" ? kAnswerCaption
                                             : kSkipCaption;
-        if (!PressCaption(caption)) Say(std::string("现在不能用「") + caption + "」。");
+        if (!PressCaption(caption)) Say(Tr("现在不能用「") + Tr(caption) + "」。");
     } else if (line == "b") {
         driver_.Execute("key escape", message);
     } else if (line == "v") {
@@ -181,7 +185,7 @@ bool ConsolePlay::Handle(const std::string& line) {
         Say(kKeys);
         shown_.clear();
     } else {
-        Say(std::string("不明白「") + line + "」。" + kKeys);
+        Say(Tr("不明白「") + line + "」。" + Tr(kKeys));
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/TextCatalog.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 
@@ -55,6 +56,7 @@ void SetUpProcess(const CommandLine& cl, const fs::path& dataDir) {
     engine::Application::systemLanguage(engine::Application::LanguageFromLocale(lang));
     engine::Application::persistentDataPath(dataDir);
     engine::Resources::SetAssetRoot(FindAssets(cl.assets));
+    engine::TextCatalog::LoadFor(engine::Application::systemLanguage());
 }
 
 }  // namespace

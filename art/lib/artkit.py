@@ -24,6 +24,8 @@ WORK = ROOT / "build" / "art"
 
 SERIF = "Noto Serif CJK SC"
 SANS = "Noto Sans CJK SC"
+# The same faces with Traditional Chinese glyph forms.
+TRADITIONAL_FAMILIES = {SERIF: "Noto Serif CJK TC", SANS: "Noto Sans CJK TC"}
 
 
 def palette():
@@ -69,6 +71,14 @@ class Svg:
         self.body = []
         self._n = 0
         self._blurs = {}
+        # Set with set_texts(): every text drawn is recorded, or looked up and shown translated.
+        self.seen = None
+        self.translations = None
+
+    def set_texts(self, seen=None, translations=None):
+        """Records the texts drawn into `seen` (a set), or draws each as `translations` gives
+        it (a dict, in the Traditional faces)."""
+        self.seen, self.translations = seen, translations
 
     def uid(self, prefix):
         self._n += 1
@@ -134,6 +144,11 @@ class Svg:
         self.el("ellipse", cx=cx, cy=cy, rx=rx, ry=ry, fill=fill, **kw)
 
     def text(self, x, y, s, size, fill, family=SERIF, weight=400, anchor="middle", **kw):
+        if self.seen is not None:
+            self.seen.add(s)
+        if self.translations is not None:
+            s = self.translations.get(s, s)
+            family = TRADITIONAL_FAMILIES.get(family, family)
         self.body.append(
             f'<text {attrs(dict(x=x, y=y, font_family=family, font_size=size, font_weight=weight, fill=fill, text_anchor=anchor, **kw))}>{escape(s)}</text>'
         )

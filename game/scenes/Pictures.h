@@ -22,6 +22,8 @@ inline constexpr const char* kTitlePicture = "Title/keyart";
 inline constexpr const char* kLogoPicture = "Title/logo";
 inline constexpr const char* kFaderMaskPicture = "Fader/mask";
 inline constexpr const char* kMuseumFolder = "Museum/";
+// The documents with their text set in Traditional Chinese (same file names).
+inline constexpr const char* kMuseumFolderTraditional = "Museum_zh_TW/";
 
 // The decoded picture, or nullptr when there is none of that name (nothing is logged).
 std::shared_ptr<engine::Texture2D> FindTexture(const std::string& name);

@@ -17,6 +17,7 @@
 #include "game/screens/MuseumPanel.h"
 #include "game/screens/MuseumRow.h"
 #include "game/state/MasterTables.h"
+#include "game/state/StoryLanguage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefabs.h"
 #include "platform/engine/SceneManager.h"
@@ -302,8 +303,11 @@ void BuildMuseum(engine::Scene&) {
     for (const auto& row : GameManager::Storage().MuseumDataList) names.push_back(row.ImageName);
     for (const std::string& name : names) {
         if (HasPicture(manager->_imageList, name)) continue;
-        if (auto picture = FindPicture(kMuseumFolder + name, name))
-            manager->_imageList.push_back(std::move(picture));
+        auto picture = StoryInTraditionalChinese()
+                           ? FindPicture(kMuseumFolderTraditional + name, name)
+                           : nullptr;
+        if (!picture) picture = FindPicture(kMuseumFolder + name, name);
+        if (picture) manager->_imageList.push_back(std::move(picture));
     }
     // Plain stand-ins for the shipped documents whose paper is missing.
     for (int i = 0; i < kMuseumPictureCount; ++i) {

@@ -2,9 +2,13 @@
 
 #include <cctype>
 
+#include "platform/engine/TextCatalog.h"
+
 namespace engine {
 
 std::string TextFormat::Format(std::string pattern, const std::vector<std::string>& values) {
+    // The pattern is one of the sources' texts: translated before it is filled.
+    pattern = TextCatalog::Translate(std::move(pattern));
     // One pass from left to right, so that text put in is never read again as a slot.
     std::string out;
     out.reserve(pattern.size());

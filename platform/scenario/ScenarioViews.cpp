@@ -9,6 +9,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/TextCatalog.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/Time.h"
 #include "platform/image/PictureHeader.h"
@@ -341,7 +342,7 @@ void ScenarioMenu::LateUpdate() {
         for (const auto& s : kSpeeds) {
             if (s.charsPerSecond == m.textSpeed()) name = s.name;
         }
-        if (SpeedValue->text() != name) SpeedValue->text(name);
+        if (SpeedValue->text() != engine::TextCatalog::Translate(name)) SpeedValue->text(name);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/engine/TextCatalog.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/TextAnchor.h"
 
@@ -20,7 +21,8 @@ public:
     static constexpr Color kDefaultColor{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
 
     const std::string& text() const { return text_; }
-    void text(std::string value) { text_ = std::move(value); }
+    // Set in the sources' Simplified Chinese; kept in the player's language.
+    void text(std::string value) { text_ = engine::TextCatalog::Translate(std::move(value)); }
     int fontSize() const { return fontSize_; }
     void fontSize(int value) { fontSize_ = value < 1 ? 1 : value; }
     FontStyle fontStyle() const { return fontStyle_; }

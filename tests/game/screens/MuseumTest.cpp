@@ -5,11 +5,16 @@
 #include "game/screens/MuseumPanel.h"
 #include "game/screens/MuseumRow.h"
 #include "game/screens/RewardedVideo.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Texture2D.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/WidgetQuery.h"
 
 using screenstest::WatchAd;
+using testsupport::SourceDir;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -199,6 +204,30 @@ TEST_F(MuseumTest, AnUnlockedEntryOpensItsPictureWithoutAQuestion) {
     PressRow(kTutorialEntry);
     EXPECT_TRUE(PanelShown());
     EXPECT_EQ(Panel()->_imageGraphics->sprite(), nullptr) << "a name without a picture";
+}
+
+TEST_F(MuseumTest, InTraditionalChineseTheDocumentsAreThePapersWrittenInIt) {
+    struct Language {
+        Language() { engine::Application::systemLanguage(engine::SystemLanguage::ChineseTraditional); }
+        ~Language() { engine::Application::systemLanguage(engine::SystemLanguage::ChineseSimplified); }
+    } traditional;
+    const auto shipped = SourceDir() / "assets" / "Resources";
+    const auto assets = scratch.assets() / "Resources";
+    fs::copy(shipped / "CSV_zh_TW", assets / "CSV_zh_TW", fs::copy_options::recursive);
+    for (const char* folder : {"Museum", "Museum_zh_TW"}) {
+        fs::create_directories(assets / folder);
+        fs::copy(shipped / folder / "museum_02.jpg", assets / folder / "museum_02.jpg");
+    }
+    Open([](Storage& s) { Unlocked(s, kChapter3True); });
+    PressRow(kChapter3True);
+    ASSERT_TRUE(PanelShown());
+    ASSERT_NE(Panel()->_imageGraphics->sprite(), nullptr);
+    const auto& shown = Panel()->_imageGraphics->sprite()->texture()->pixels();
+    const auto written = engine::Resources::LoadTexture("Museum_zh_TW/museum_02");
+    const auto simplified = engine::Resources::LoadTexture("Museum/museum_02");
+    ASSERT_TRUE(written && simplified);
+    EXPECT_TRUE(shown == written->pixels());
+    EXPECT_FALSE(shown == simplified->pixels());
 }
 
 }  // namespace
