@@ -8,6 +8,7 @@
 #include "game/chart/ChartContent.h"
 #include "game/chart/ChartScene.h"
 #include "game/scenario/StoryScene.h"
+#include "game/scenes/CameraAspectRig.h"
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/Dialog.h"
 #include "game/scenes/GameManager.h"
@@ -98,6 +99,7 @@ void AddDeveloperPanel() {
 // The title screen: the game's name, a start button and the ways to the chapter chart and the
 // museum.
 void BuildTitle(engine::Scene&) {
+    CameraAspectRig::Create();
     // The first scene's start-up: framework, checksummed store, launch counter, ads.
     engine::GameObject::Create("NorvelRec")->AddComponent<NorvelRec>();
     engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();

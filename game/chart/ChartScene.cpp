@@ -8,6 +8,7 @@
 
 #include "game/chart/ChartManager.h"
 #include "game/chart/EventChart.h"
+#include "game/scenes/CameraAspectRig.h"
 #include "game/scenes/CloseScene.h"
 #include "game/scenes/FadeManager.h"
 #include "game/scenes/GameManager.h"
@@ -219,6 +220,7 @@ std::string ChartScene::ConditionText(int chapter) {
 }
 
 void ChartScene::Build(engine::Scene&) {
+    CameraAspectRig::Create();
     // Over the title the chart uses the title's record and fader; alone it brings its own.
     if (!engine::FindObjectOfType<GameManager>()) game::AddGameManager();
     if (!engine::FindObjectOfType<FadeManager>()) game::AddFader(0);

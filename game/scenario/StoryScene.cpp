@@ -8,6 +8,7 @@
 #include "game/scenario/ScenarioMessageReceiver.h"
 #include "game/scenario/StoryWidgets.h"
 #include "game/scenes/CallScenario.h"
+#include "game/scenes/CameraAspectRig.h"
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/ChangeTitleScene.h"
 #include "game/scenes/EndRollScene.h"
@@ -96,6 +97,7 @@ void AddTitleButton(engine::GameObject* dialogCanvas) {
 }  // namespace
 
 void StoryScene::Build(engine::Scene&) {
+    CameraAspectRig::Create();
     engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
     game::AddGameManager();
     game::AddFader(0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scenes/CameraAspectRig.h"
 #include "game/scenes/Dialog.h"
 #include "game/scenes/DialogButton.h"
 #include "game/scenes/FadeManager.h"
@@ -163,6 +164,7 @@ public:
 };
 
 void BuildStory(engine::Scene&) {
+    CameraAspectRig::Create();
     AddGameManager();
     AddFader(0);
 

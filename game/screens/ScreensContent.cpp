@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ads/AdManager.h"
+#include "game/scenes/CameraAspectRig.h"
 #include "game/scenes/CloseScene.h"
 #include "game/scenes/GameManager.h"
 #include "game/scenes/Pictures.h"
@@ -128,6 +129,7 @@ bool HasPicture(const std::vector<std::shared_ptr<ui::Sprite>>& list, const std:
 }
 
 void BuildDeadEnd(engine::Scene&) {
+    CameraAspectRig::Create();
     engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();
     AddGameManager();
     AddFader(0);
@@ -218,6 +220,7 @@ engine::GameObject* BuildMuseumRow(engine::Transform* parent) {
 }
 
 void BuildMuseum(engine::Scene&) {
+    CameraAspectRig::Create();
     // Opened over the title, whose progress owner and fader it then uses; these two stand aside
     // then and serve only a museum opened on its own.
     engine::GameObject::Create("EventSystem")->AddComponent<ui::EventSystem>();

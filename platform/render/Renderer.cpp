@@ -18,14 +18,9 @@ namespace {
 Renderer* current = nullptr;
 
 SDL_Rect ViewportPixels(const ui::Rect& fractions, SDL_Point size) {
-    // Camera viewports count y from the bottom of the screen.
-    const auto w = static_cast<float>(size.x);
-    const auto h = static_cast<float>(size.y);
-    const int l = static_cast<int>(std::lround(fractions.x * w));
-    const int r = static_cast<int>(std::lround((fractions.x + fractions.width) * w));
-    const int t = static_cast<int>(std::lround((1.0f - fractions.y - fractions.height) * h));
-    const int b = static_cast<int>(std::lround((1.0f - fractions.y) * h));
-    return {l, t, r - l, b - t};
+    const ui::Rect r = ui::Camera::PixelRect(fractions, size.x, size.y);
+    return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+            static_cast<int>(r.height)};
 }
 
 Raster::Rgba Opaque(const ui::Color& c) {

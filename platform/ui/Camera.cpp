@@ -1,10 +1,12 @@
 #include "platform/ui/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 
@@ -50,7 +52,8 @@ std::vector<Camera*> Camera::allCameras() {
     for (Camera* c : Registry()) {
         if (Usable(c)) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth_ < b->depth_; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth_ < b->depth_; });
     return out;
 }
 
@@ -82,6 +85,23 @@ void Camera::RunPreCull() {
 
 void Camera::RunPreCullAll() {
     for (Camera* c : allCameras()) c->RunPreCull();
+}
+
+Rect Camera::PixelRect(const Rect& viewport, int screenWidth, int screenHeight) {
+    // Viewports count y from the bottom of the screen; pixels from the top.
+    const auto w = static_cast<float>(screenWidth);
+    const auto h = static_cast<float>(screenHeight);
+    auto px = [](float v) { return static_cast<float>(std::lround(v)); };
+    const float l = px(viewport.x * w);
+    const float r = px((viewport.x + viewport.width) * w);
+    const float t = px((1.0f - viewport.y - viewport.height) * h);
+    const float b = px((1.0f - viewport.y) * h);
+    return {l, t, r - l, b - t};
+}
+
+Rect Camera::MainViewportPixels() {
+    const Camera* camera = main();
+    return PixelRect(camera ? camera->rect_ : Rect{0, 0, 1, 1}, Screen::width(), Screen::height());
 }
 
 }  // namespace ui

@@ -65,6 +65,14 @@ public:
     // RunPreCull for allCameras() in order.
     static void RunPreCullAll();
 
+    // The screen pixels a viewport covers on a screen of the given size (y downwards, edges
+    // rounded to whole pixels). The renderer clears these and the canvases fit into them, so
+    // what is drawn and where a press lands follow the same rectangle.
+    static Rect PixelRect(const Rect& viewport, int screenWidth, int screenHeight);
+    // PixelRect of the main camera's viewport on ui::Screen; the whole screen when no camera is
+    // there.
+    static Rect MainViewportPixels();
+
 private:
     Rect rect_{0, 0, 1, 1};
     Color backgroundColor_{0.19f, 0.30f, 0.47f, 0.0f};

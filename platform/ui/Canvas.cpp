@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiRuntime.h"
 
@@ -38,17 +39,19 @@ Canvas* Canvas::rootCanvas() {
     return root;
 }
 
+// The design area is fitted into the main camera's viewport, which the scene's letterbox
+// component narrows to the design's shape: one rectangle for drawing and for pointer input.
 float Canvas::ScaleFactor() {
-    return std::min(static_cast<float>(Screen::width()) / kDesignWidth,
-                    static_cast<float>(Screen::height()) / kDesignHeight);
+    const Rect area = Camera::MainViewportPixels();
+    return std::min(area.width / kDesignWidth, area.height / kDesignHeight);
 }
 
 Rect Canvas::ScreenViewport() {
-    float s = ScaleFactor();
-    float w = kDesignWidth * s;
-    float h = kDesignHeight * s;
-    return {(static_cast<float>(Screen::width()) - w) * 0.5f, (static_cast<float>(Screen::height()) - h) * 0.5f,
-            w, h};
+    const Rect area = Camera::MainViewportPixels();
+    const float s = std::min(area.width / kDesignWidth, area.height / kDesignHeight);
+    const float w = kDesignWidth * s;
+    const float h = kDesignHeight * s;
+    return {area.x + (area.width - w) * 0.5f, area.y + (area.height - h) * 0.5f, w, h};
 }
 
 engine::Vector2 Canvas::ScreenToDesign(engine::Vector2 screen) {

@@ -1,8 +1,9 @@
 #pragma once
 // Root of a widget tree. Every canvas lays its widgets out on the same design area, 640 x 1136
-// portrait, which is scaled uniformly to fit the screen and centred, leaving letterbox bars on the
-// two spare sides. Canvases draw in ascending sortingOrder (ties: the one created first below),
-// so the highest order is on top and receives pointer presses first.
+// portrait, which is scaled uniformly to fit the main camera's viewport (the whole screen without
+// a camera) and centred, leaving letterbox bars on the two spare sides. Canvases draw in ascending
+// sortingOrder (ties: the one created first below), so the highest order is on top and receives
+// pointer presses first.
 //
 // A canvas below another canvas is laid out and drawn as part of the outer one.
 

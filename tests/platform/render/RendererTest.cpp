@@ -87,8 +87,10 @@ TEST_F(RendererTest, CamerasClearAfterTheirPreCullHooksAndBeforeTheCanvases) {
     frame = Frame();
     EXPECT_TRUE(Near(frame->GetPixel(80, 500), {0, 255, 0, 255}));
     EXPECT_TRUE(Near(frame->GetPixel(560, 500), {0, 255, 0, 255}));
-    EXPECT_TRUE(Near(frame->GetPixel(320, 500), {0, 0, 255, 255}));
-    EXPECT_TRUE(Near(frame->GetPixel(320, 20), kRed));
+    // The design area is fitted into the camera's viewport (half the width: half the scale,
+    // centred), so the image lands inside it and the viewport's spare rows keep its clear.
+    EXPECT_TRUE(Near(frame->GetPixel(320, 294), kRed));
+    EXPECT_TRUE(Near(frame->GetPixel(320, 20), {0, 0, 255, 255}));
 }
 
 TEST_F(RendererTest, ScreenshotsWriteTheFrameAsPngOrJpeg) {
