@@ -12,8 +12,8 @@
 #include "game/scenes/GameManager.h"
 #include "game/state/DataManager.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/TextFormat.h"
 #include "platform/engine/Find.h"
+#include "platform/engine/TextFormat.h"
 #include "platform/rx/FrameSources.h"
 #include "platform/scenario/ScenarioEngine.h"
 
@@ -327,7 +327,7 @@ void ChartManager::OfferRefill() {
         self->PlayVideo([self] {
             FirebaseManager::WatchAd(kWatchPlace, kPieceUnlock);
             GameManager::Storage().PieceUnlockCount = GameManager::RewardUnlockMaxCount;
-            GameManager::Instance()->SaveStorage();
+            if (GameManager* manager = GameManager::Instance()) manager->SaveStorage();
             if (!self) return;
             const std::string max = Count(GameManager::RewardUnlockMaxCount);
             Ask(self->_canvas.Get(), Format(kRefilled, {max, max}), kYes, std::nullopt, {});
@@ -340,7 +340,10 @@ void ChartManager::PlayVideo(Action success) {
     SetCanShowInterstital(false);
     engine::Ref<ChartManager> self(this);
     Action rewarded = [self, success] {
-        if (self) self->StartInterstitialTimer();
+        // The video was watched even when the chart closed while it played: the interstitials
+        // come back all the same, timed by whatever holds the record now.
+        StartInterstitialTimer(self ? static_cast<engine::Component*>(self.Get())
+                                    : GameManager::Instance());
         success();
     };
     Action failed = [self] {
@@ -353,11 +356,13 @@ void ChartManager::PlayVideo(Action success) {
     }
 }
 
-// Owned by the chart: when a story start unloads the chart first, the flag stays cleared.
-void ChartManager::StartInterstitialTimer() {
+// Owned by a scene's component: when a story start unloads that scene first, the flag stays
+// cleared, and the story has no interstitials of its own to let through.
+void ChartManager::StartInterstitialTimer(engine::Component* owner) {
+    if (!owner) return;
     rx::Timer(kInterstitialPause)
         .Subscribe([](std::int64_t) { SetCanShowInterstital(true); })
-        .AddTo(this);
+        .AddTo(owner);
 }
 
 void ChartManager::ShowVideoNotReady() {

@@ -150,7 +150,7 @@ private:
     void AskFromTheBeginning(const Progress& data);
     void OfferRefill();
     void PlayVideo(Action success);
-    void StartInterstitialTimer();
+    static void StartInterstitialTimer(engine::Component* owner);
     void ShowVideoNotReady();
     void SetPieceFooter(const char* pattern);
     static void StartStory(const std::string& label);

@@ -228,4 +228,48 @@ TEST_F(ChapterSelectionTest, AFailedRefillKeepsTheCounterAndTheInterstitialsOff)
     EXPECT_TRUE(WatchActions().empty());
 }
 
+// A refill video that ends after the chart has been closed still refills the counter, and the
+// interstitials come back five seconds later all the same: the player watched it.
+TEST_F(ChapterSelectionTest, AVideoEndingAfterTheChartClosedStillRefillsAndAllowsInterstitials) {
+    record.PieceUnlockCount = 0;
+    engine::PlayerPrefs::SetString(GameManager::kStorageKey, record.ToJson());
+    engine::PlayerPrefs::SetInt(GameManager::kInitialPlayKey, 0);
+    engine::SceneManager::RegisterScene("title", [](engine::Scene&) {
+        game::AddGameManager();
+        game::AddFader(0);
+        engine::GameObject::Create("AdManager")->AddComponent<AdManager>();
+    });
+    engine::SceneManager::LoadScene("title");
+    runtime->RunFrames(2);
+    auto* ads = engine::FindObjectOfType<AdManager>();
+    ASSERT_NE(ads, nullptr);
+    ads->CanShowInterstital = true;
+    engine::SceneManager::LoadScene(ChartScene::kSceneName, engine::LoadSceneMode::Additive);
+    runtime->RunFrames(3);
+    chart = engine::FindObjectOfType<ChartManager>();
+    ASSERT_NE(chart, nullptr);
+    ChartManager::Action reward;
+    chart->_showVideo = [&reward](ChartManager::Action success, ChartManager::Action) {
+        reward = std::move(success);
+    };
+    chart->_toggleList[ChartManager::kPieceTab]->isOn(true);
+    Tap(27);
+    Press(DialogSaying(ChartManager::kRefillQuestion), true);
+    ASSERT_TRUE(reward);
+    EXPECT_FALSE(ads->CanShowInterstital);
+
+    engine::SceneManager::UnloadSceneAsync(ChartScene::kSceneName);
+    runtime->RunFrames(2);
+    ASSERT_EQ(engine::SceneManager::GetSceneByName(ChartScene::kSceneName), nullptr);
+    reward();
+    runtime->RunFrames(1);
+    EXPECT_EQ(Saved().PieceUnlockCount, 3);
+    EXPECT_EQ(GameManager::Storage().PieceUnlockCount, 3);
+    EXPECT_EQ(WatchActions(), std::vector<std::string>{ChartManager::kPieceUnlock});
+    runtime->RunSeconds(4.8);
+    EXPECT_FALSE(ads->CanShowInterstital);
+    runtime->RunSeconds(0.3);
+    EXPECT_TRUE(ads->CanShowInterstital);
+}
+
 }  // namespace
