@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "game/scenario/AnswerWindowGate.h"
 #include "game/scenario/ChapterStart.h"
 #include "game/scenario/HintIcon.h"
 #include "game/scenario/LocationName.h"
 #include "game/scenario/RedWindow.h"
+#include "game/scenario/WaitAnimator.h"
 #include "game/scenes/GameManager.h"
 #include "game/scenes/Pictures.h"
 #include "game/state/StoryLanguage.h"
@@ -113,8 +115,9 @@ GameObject* BuildBanner(engine::Transform* parent, int chapterNo) {
     return banner;
 }
 
-// The correct-route card, shown once over the story and gone by itself.
-void ShowCorrectCard(GameObject* parent, std::shared_ptr<ui::Sprite> picture) {
+// The correct-route card: it waits in the scene and, each time it is shown, plays once and puts
+// itself away.
+GameObject* AddCorrectCard(GameObject* parent, std::shared_ptr<ui::Sprite> picture) {
     auto* card = GameObject::Create(StoryWidgets::kCorrectCardName, parent);
     ui::anchors::Pin(card, ui::anchors::kCenter, {0, -330}, {640, 200});
     card->AddComponent<ui::CanvasGroup>()->alpha(0);
@@ -122,9 +125,11 @@ void ShowCorrectCard(GameObject* parent, std::shared_ptr<ui::Sprite> picture) {
     image->sprite(std::move(picture));
     image->color(ui::Color::white());
     image->raycastTarget(false);
-    card->AddComponent<ui::Animator>()->runtimeAnimatorController(
-        StoryWidgets::BannerController(kCorrectCardSeconds));
-    engine::Object::Destroy(card, kCorrectCardSeconds);
+    auto* animator = card->AddComponent<ui::Animator>();
+    animator->runtimeAnimatorController(StoryWidgets::BannerController(kCorrectCardSeconds));
+    card->AddComponent<WaitAnimator>()->animator = animator;
+    card->SetActive(false);
+    return card;
 }
 
 void RegisterBanners() {
@@ -293,8 +298,19 @@ StoryWidgets StoryWidgets::Build(const scenario::ScenarioUi& views, GameObject* 
     auto* animator = popupRoot->AddComponent<ui::Animator>();
     animator->runtimeAnimatorController(PopupController());
 
-    auto* window = MakeButton("AnswerWindow", views.message->Panel.Get(), 440, -56, 160, 52,
-                              kAnswerWindowCaption, kAnswerRed);
+    // On the message window's top edge, right of the name plate; in a frame laid out as the
+    // window is, but not inside it, so the window's own coming and going does not decide it.
+    auto* frame = GameObject::Create(kAnswerFrameName, safe);
+    auto* frameRect = ui::RectTransform::GetOrAdd(frame);
+    if (const auto* panelRect = views.message->Panel->GetComponent<ui::RectTransform>()) {
+        frameRect->anchorMin(panelRect->anchorMin());
+        frameRect->anchorMax(panelRect->anchorMax());
+        frameRect->pivot(panelRect->pivot());
+        frameRect->anchoredPosition(panelRect->anchoredPosition());
+        frameRect->sizeDelta(panelRect->sizeDelta());
+    }
+    auto* window =
+        MakeButton("AnswerWindow", frame, 440, -56, 160, 52, kAnswerWindowCaption, kAnswerRed);
     out.redWindow = popupRoot->AddComponent<RedWindow>();
     out.redWindow->MainGame = views.mainGame;
     out.redWindow->Popup = popup;
@@ -302,12 +318,18 @@ StoryWidgets StoryWidgets::Build(const scenario::ScenarioUi& views, GameObject* 
     out.redWindow->animator = animator;
     out.redWindow->MessageWindowButton = window->gameObject();
     OnClick(window, out.redWindow, [](RedWindow& w) { w.TapedAnswerWindow(); });
+    auto* gate = root->AddComponent<AnswerWindowGate>();
+    gate->answerWindow = out.redWindow;
+    gate->Engine = views.mainGame->Engine;
+    gate->Title = views.title;
+    out.redWindow->DisableAnswerWindow();
     OnClick(yes, out.redWindow, [](RedWindow& w) { w.OnYesButton(); });
     // A confirmed answer with the route armed is right: its card rises above the popup.
-    if (auto card = game::FindPicture(game::kCorrectPicture)) {
+    if (auto picture = game::FindPicture(game::kCorrectPicture)) {
         engine::Ref<RedWindow> answer(out.redWindow);
-        yes->onClick.AddListener([answer, root, card] {
-            if (answer && !answer->AnswerLabel.empty()) ShowCorrectCard(root, card);
+        engine::Ref<GameObject> card(AddCorrectCard(root, std::move(picture)));
+        yes->onClick.AddListener([answer, card] {
+            if (answer && card && !answer->AnswerLabel.empty()) card->SetActive(true);
         });
     }
     OnClick(no, out.redWindow, [](RedWindow& w) { w.OnNoButton(); });

@@ -25,6 +25,7 @@ class StoryWidgets {
 public:
     static constexpr const char* kCanvasName = "StoryWidgets";
     static constexpr const char* kCorrectCardName = "CorrectCard";
+    static constexpr const char* kAnswerFrameName = "AnswerWindowFrame";
     static constexpr const char* kAnswerWindowCaption = "解答";
     static constexpr const char* kPopupMessage = "确定要在这里解答吗？";
     static constexpr const char* kYesCaption = "是";

@@ -31,6 +31,10 @@ scenario::Program Chapter() {
                                         "*3开始\n"
                                         "第一页。\n"
                                         "第二页。\n"
+                                        "? 相信他 -> 3不正解\n"
+                                        "? 拦住他 -> 3正解\n"
+                                        "*3不正解\n"
+                                        "死路。\n"
                                         "*3正解\n"
                                         "正确路线。\n")
                     .script,
@@ -50,7 +54,7 @@ scenario::SendMessageCommand AnswerCommand(const std::string& label) {
 class RedWindowTest : public ::testing::Test {
 protected:
     static constexpr const char* kAnswerWindow =
-        "ScenarioCanvas/MainGame/MessageWindow/AnswerWindow";
+        "StoryWidgets/SafeArea/AnswerWindowFrame/AnswerWindow";
     static constexpr const char* kYes = "StoryWidgets/AnswerPopup/Popup/Yes";
     static constexpr const char* kNo = "StoryWidgets/AnswerPopup/Popup/No";
 
@@ -94,6 +98,15 @@ protected:
         ASSERT_TRUE(PopupUp());
         ASSERT_TRUE(Playing("Open"));
     }
+    // Reads on, as a tap on the message window does, until the choices are up.
+    void ReadToTheChoice() {
+        for (int i = 0; i < 10 && player->state() != scenario::RunState::Choice; ++i) {
+            player->Tap();
+            runtime.RunFrames(2);
+        }
+        ASSERT_EQ(player->state(), scenario::RunState::Choice);
+    }
+    bool WindowOffered() const { return window->MessageWindowButton->activeInHierarchy(); }
     // Frames until the answer window is back, at most `limit`.
     int FramesUntilWindowBack(int limit) {
         for (int i = 1; i <= limit; ++i) {
@@ -276,4 +289,41 @@ TEST_F(RedWindowCardTest, ARightAnswerRaisesTheCorrectRouteCardForAMomentAndAWro
     runtime.RunFrames(90);
     EXPECT_EQ(CardAlpha(), -1) << "gone by itself";
     EXPECT_EQ(Page(), "正确路线。");
+}
+
+// The choice menu is where the route is taken: the answer window is away while it is up, and
+// what was armed before it does not outlive the choice, so the dead end cannot be answered away.
+TEST_F(RedWindowTest, TheWindowIsAwayDuringAChoiceAndTheChoiceEndsTheArmedAnswer) {
+    window->Answer(AnswerCommand("3正解"));
+    EXPECT_TRUE(WindowOffered());
+    ReadToTheChoice();
+    runtime.RunFrames(1);
+    EXPECT_FALSE(WindowOffered());
+    EXPECT_EQ(window->AnswerLabel, "3正解") << "armed until a choice is made";
+
+    Click("ScenarioCanvas/MainGame/Choices/Choice0");
+    runtime.RunFrames(2);
+    ASSERT_EQ(Page(), "死路。");
+    EXPECT_TRUE(WindowOffered());
+    EXPECT_TRUE(window->AnswerLabel.empty());
+    Open();
+    Click(kYes);
+    runtime.RunFrames(91);
+    EXPECT_TRUE(log.Contains(RedWindow::kIncorrectLog));
+    EXPECT_EQ(Page(), "死路。");
+}
+
+// A popup still open when the story reaches its choices (auto mode reads on under it) closes
+// without bringing the window back over them.
+TEST_F(RedWindowTest, APopupClosingOverTheChoicesLeavesTheWindowAway) {
+    Open();
+    ReadToTheChoice();
+    Click(kNo);
+    runtime.RunFrames(30);
+    EXPECT_FALSE(window->CanvasPopupFilter->activeSelf());
+    EXPECT_FALSE(WindowOffered());
+    Click("ScenarioCanvas/MainGame/Choices/Choice1");
+    runtime.RunFrames(2);
+    EXPECT_EQ(Page(), "正确路线。");
+    EXPECT_TRUE(WindowOffered());
 }
