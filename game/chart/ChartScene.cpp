@@ -8,6 +8,7 @@
 
 #include "game/chart/ChartManager.h"
 #include "game/chart/EventChart.h"
+#include "game/chart/EventStoryChange.h"
 #include "game/scenes/CameraAspectRig.h"
 #include "game/scenes/CloseScene.h"
 #include "game/scenes/FadeManager.h"
@@ -44,6 +45,7 @@ constexpr float kNodeHeight = 84;
 constexpr float kHeaderHeight = 96;
 constexpr float kContentsTop = 220;
 constexpr float kContentsBottom = 96;  // from the bottom edge, room for the footer
+constexpr float kSwitchHeight = 52;    // the special tab's story switches, above its views
 
 const ui::Color kInk(0.93f, 0.89f, 0.80f, 1);
 const ui::Color kMuted(0.55f, 0.55f, 0.60f, 1);
@@ -110,9 +112,9 @@ std::shared_ptr<engine::AudioClip> TabTick() {
 
 // A scroll area below the tabs with a vertical stack as its content.
 engine::GameObject* AddContents(engine::GameObject* parent, const char* name,
-                                engine::GameObject*& content) {
+                                engine::GameObject*& content, float top = kContentsTop) {
     auto* area = engine::GameObject::Create(name, parent);
-    ui::RectTransform::GetOrAdd(area)->SetStretch(20, kContentsTop, 20, kContentsBottom);
+    ui::RectTransform::GetOrAdd(area)->SetStretch(20, top, 20, kContentsBottom);
     auto* scroll = area->AddComponent<ui::ScrollRect>();
     scroll->horizontal(false);
 
@@ -207,6 +209,38 @@ ui::Toggle* AddTab(engine::GameObject* parent, const char* name, const char* cap
     return toggle;
 }
 
+// One of the special tab's two story switches: its own picture follows its toggle, and its story's
+// view shows while the other's hides.
+EventStoryChange* AddStorySwitch(engine::GameObject* parent, const char* name, const char* caption,
+                                 float x, ui::ToggleGroup* group) {
+    auto* go = engine::GameObject::Create(name, parent);
+    ui::RectTransform::PlaceCentered(go, {x, kContentsTop + kSwitchHeight / 2}, {220, 52});
+    auto* image = go->AddComponent<ui::Image>();
+    ui::Theme::ApplyFrame(*image, ui::FrameSlot::Tab);
+    auto* toggle = go->AddComponent<ui::Toggle>();
+    toggle->targetGraphic = image;
+    auto* change = go->AddComponent<EventStoryChange>();
+    change->SelectedButton = ui::Theme::PictureOf(ui::FrameSlot::TabSelected);
+    change->UnSelectedButton = ui::Theme::PictureOf(ui::FrameSlot::Tab);
+    change->toggleGroup = group;
+    // Without the theme's pictures both would look alike: the toggle's own mark tells them apart.
+    if (!change->SelectedButton) {
+        auto* mark = engine::GameObject::Create("Selected", go);
+        ui::RectTransform::GetOrAdd(mark)->SetStretch();
+        auto* markImage = mark->AddComponent<ui::Image>();
+        ui::Theme::ApplyFrame(*markImage, ui::FrameSlot::TabSelected);
+        markImage->raycastTarget(false);
+        toggle->graphic(markImage);
+    }
+    AddText(go, "Caption", caption, 26, ui::Color::white());
+    toggle->group(group);
+    engine::Ref<EventStoryChange> ref(change);
+    toggle->onValueChanged.AddListener([ref](bool on) {
+        if (ref) ref->OnStoryToggle(on);
+    });
+    return change;
+}
+
 }  // namespace
 
 std::string ChartScene::ConditionText(int chapter) {
@@ -278,13 +312,26 @@ void ChartScene::Build(engine::Scene&) {
     engine::GameObject* pieceArea = AddContents(safe, "PieceContents", content);
     engine::GameObject* pieceContent = content;
 
-    engine::GameObject* specialArea = AddContents(safe, "SpecialContents", content);
+    // The special tab holds two stories, each in a view of its own behind its switch.
+    auto* specialArea = engine::GameObject::Create("SpecialContents", safe);
+    ui::RectTransform::GetOrAdd(specialArea)->SetStretch();
+    auto* switches = engine::GameObject::Create("StorySwitches", specialArea);
+    ui::RectTransform::GetOrAdd(switches)->SetStretch();
+    auto* switchGroup = switches->AddComponent<ui::ToggleGroup>();
+    EventStoryChange* foxSwitch =
+        AddStorySwitch(switches, "FoxSwitch", kFoxSwitchCaption, 200, switchGroup);
+    EventStoryChange* labyrinthSwitch =
+        AddStorySwitch(switches, "LabyrinthSwitch", kLabyrinthSwitchCaption, 440, switchGroup);
+    const float viewTop = kContentsTop + kSwitchHeight + 8;
+    engine::GameObject* foxView = AddContents(specialArea, "FoxContents", content, viewTop);
     ui::Text* title = nullptr;
     ui::Text* condition = nullptr;
     AddHeader(content, "FoxHeader", kFoxCondition, title, condition);
     chart->_txtSPHeader1Title = title;
     chart->_txtSPHeader1Condition = condition;
     for (int n : ChartManager::FoxChapters) chart->SpecialChapter.emplace_back(AddNode(content, n));
+    engine::GameObject* labyrinthView =
+        AddContents(specialArea, "LabyrinthContents", content, viewTop);
     AddHeader(content, "LabyrinthHeader", kLabyrinthCondition, title, condition);
     chart->_txtSPHeader2Title = title;
     chart->_txtSPHeader2Condition = condition;
@@ -293,6 +340,14 @@ void ChartScene::Build(engine::Scene&) {
 
     for (int n : ChartManager::PieceChapters)
         chart->PiceChapter.emplace_back(AddNode(pieceContent, n));
+    foxSwitch->MyStoryView = foxView;
+    foxSwitch->OtherStoryView = labyrinthView;
+    labyrinthSwitch->MyStoryView = labyrinthView;
+    labyrinthSwitch->OtherStoryView = foxView;
+    // The fox-god arc first, as the group would leave it: the switch turned off, then the one on.
+    foxSwitch->GetComponent<ui::Toggle>()->SetIsOnWithoutNotify(true);
+    labyrinthSwitch->OnStoryToggle(false);
+    foxSwitch->OnStoryToggle(true);
     chart->_contentsList = {mainArea, pieceArea, specialArea};
     pieceArea->SetActive(false);
     specialArea->SetActive(false);

@@ -20,6 +20,9 @@ public:
     static constexpr const char* kMainTabCaption = "本篇";
     static constexpr const char* kPieceTabCaption = "碎片篇";
     static constexpr const char* kSpecialTabCaption = "特别篇";
+    // The special tab's two stories: the fox-god arc, then the labyrinth.
+    static constexpr const char* kFoxSwitchCaption = "第一部";
+    static constexpr const char* kLabyrinthSwitchCaption = "第二部";
     static constexpr const char* kClearMark = "完成";
     static constexpr const char* kDeadEndMark = "死路";
     // The special arcs' unlock conditions.

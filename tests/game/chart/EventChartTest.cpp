@@ -37,7 +37,16 @@ protected:
                         : chapter >= 24 ? ChartManager::kPieceTab
                                         : ChartManager::kSpecialTab;
         chart->_toggleList[tab]->isOn(true);
+        // The labyrinth's nodes are behind the special tab's second switch.
+        if (ChartManager::Contains(ChartManager::LabyrinthChapters, chapter))
+            Switch("LabyrinthSwitch")->GetComponent<ui::Toggle>()->isOn(true);
         runtime->Step();
+    }
+    static EventStoryChange* Switch(const char* name) {
+        for (auto* s : engine::FindObjectsOfType<EventStoryChange>(true)) {
+            if (s->gameObject()->name() == name) return s;
+        }
+        return nullptr;
     }
 };
 
@@ -84,6 +93,38 @@ TEST_F(EventChartTest, NodesDrawTheirRows) {
             EXPECT_FALSE(node->_txtClear || node->_txtDeadEnd || node->_imgCharacter) << c.name;
         }
     }
+}
+
+// The special tab's two stories: the fox-god arc shows first, the labyrinth's switch swaps the
+// views and which switch looks selected, and the tab's rate and header stay with the tab.
+TEST_F(EventChartTest, TheSpecialTabsSwitchesShowOneStoryAtATime) {
+    OpenChart();
+    ShowTabOf(12);
+    EventStoryChange* fox = Switch("FoxSwitch");
+    EventStoryChange* labyrinth = Switch("LabyrinthSwitch");
+    ASSERT_TRUE(fox && labyrinth);
+    ASSERT_NE(fox->SelectedButton, fox->UnSelectedButton) << "the theme's two tab pictures";
+    auto picture = [](EventStoryChange* s) { return s->GetComponent<ui::Image>()->sprite(); };
+    EXPECT_TRUE(fox->MyStoryView->activeInHierarchy());
+    EXPECT_FALSE(labyrinth->MyStoryView->activeInHierarchy());
+    EXPECT_EQ(picture(fox), fox->SelectedButton);
+    EXPECT_EQ(picture(labyrinth), labyrinth->UnSelectedButton);
+
+    ShowTabOf(17);
+    EXPECT_FALSE(fox->MyStoryView->activeInHierarchy());
+    EXPECT_TRUE(labyrinth->MyStoryView->activeInHierarchy());
+    EXPECT_EQ(picture(fox), fox->UnSelectedButton);
+    EXPECT_EQ(picture(labyrinth), labyrinth->SelectedButton);
+    EXPECT_TRUE(Node(17)->_txtTitle->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(Node(12)->_txtTitle->gameObject()->activeInHierarchy());
+
+    // Away to another tab and back: the story last chosen is still the one showing.
+    ShowTabOf(3);
+    EXPECT_FALSE(labyrinth->MyStoryView->activeInHierarchy());
+    chart->_toggleList[ChartManager::kSpecialTab]->isOn(true);
+    runtime->Step();
+    EXPECT_TRUE(labyrinth->MyStoryView->activeInHierarchy());
+    EXPECT_FALSE(fox->MyStoryView->activeInHierarchy());
 }
 
 TEST_F(EventChartTest, FragmentConditionTurnsWhiteOnceMet) {
