@@ -32,14 +32,18 @@ int StyleFlags(ui::FontStyle style) {
 
 }  // namespace
 
-struct TextRenderer::FontEntry {
-    SdlPtr<TTF_Font> font;
+struct TextRenderer::Metrics {
+    int pixelSize = 0;
+    int style = 0;
+    int lineSkip = 0;
+    int height = 0;
     std::unordered_map<char32_t, int> advances;
 
-    int Advance(char32_t c) {
+    // The shared font must be set to this size and style.
+    int Advance(TTF_Font* font, char32_t c) {
         if (auto it = advances.find(c); it != advances.end()) return it->second;
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-        if (TTF_GlyphMetrics32(font.get(), static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy,
+        if (TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy,
                                &advance) != 0) {
             advance = 0;
         }
@@ -60,43 +64,62 @@ TextRenderer::TextRenderer(FontLocator::Face face, std::size_t budgetBytes)
     : face_(std::move(face)), budget_(budgetBytes) {
     if (TTF_Init() != 0)
         throw std::runtime_error(std::string("SDL2_ttf could not start: ") + TTF_GetError());
-    try {
-        Font(14, ui::FontStyle::Normal);
-    } catch (...) {
-        fonts_.clear();
+    fontSize_ = 14;
+    font_.reset(TTF_OpenFontIndex(face_.path.c_str(), fontSize_, face_.index));
+    if (!font_) {
+        const std::string error = TTF_GetError();
         TTF_Quit();
-        throw;
+        throw std::runtime_error("cannot open the font " + face_.path + " (face " +
+                                 std::to_string(face_.index) + "): " + error);
     }
+    fontStyle_ = TTF_GetFontStyle(font_.get());
 }
 
 TextRenderer::~TextRenderer() {
     cache_.clear();
-    fonts_.clear();
+    order_.clear();
+    font_.reset();
     TTF_Quit();
 }
 
-TTF_Font* TextRenderer::Font(int pixelSize, ui::FontStyle style) {
-    const auto key = std::make_pair(pixelSize, StyleFlags(style));
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second->font.get();
-    SdlPtr<TTF_Font> font(TTF_OpenFontIndex(face_.path.c_str(), pixelSize, face_.index));
-    if (!font) {
-        throw std::runtime_error("cannot open the font " + face_.path + " (face " +
-                                 std::to_string(face_.index) + "): " + TTF_GetError());
+TextRenderer::Metrics& TextRenderer::Use(int pixelSize, int style) {
+    if (pixelSize != fontSize_) {
+        if (TTF_SetFontSize(font_.get(), pixelSize) != 0) {
+            throw std::runtime_error("cannot set the font " + face_.path + " to " +
+                                     std::to_string(pixelSize) + " px: " + TTF_GetError());
+        }
+        fontSize_ = pixelSize;
     }
-    TTF_SetFontStyle(font.get(), key.second);
-    auto entry = std::make_unique<FontEntry>();
-    entry->font = std::move(font);
-    TTF_Font* raw = entry->font.get();
-    fonts_.emplace(key, std::move(entry));
-    return raw;
+    if (style != fontStyle_) {
+        TTF_SetFontStyle(font_.get(), style);
+        fontStyle_ = style;
+    }
+    auto it = std::find_if(metrics_.begin(), metrics_.end(), [&](const Metrics& m) {
+        return m.pixelSize == pixelSize && m.style == style;
+    });
+    if (it != metrics_.end()) {
+        metrics_.splice(metrics_.begin(), metrics_, it);
+        return metrics_.front();
+    }
+    if (metrics_.size() >= kMetricsKept) metrics_.pop_back();
+    Metrics& m = metrics_.emplace_front();
+    m.pixelSize = pixelSize;
+    m.style = style;
+    m.lineSkip = TTF_FontLineSkip(font_.get());
+    m.height = TTF_FontHeight(font_.get());
+    return m;
+}
+
+TTF_Font* TextRenderer::Font(int pixelSize, ui::FontStyle style) {
+    Use(pixelSize, StyleFlags(style));
+    return font_.get();
 }
 
 TextRenderer::Block TextRenderer::Get(const Request& r) {
     if (r.text.empty() || r.pixelSize < 1) return {};
-    TTF_Font* font = Font(r.pixelSize, r.style);
+    Metrics& metrics = Use(r.pixelSize, StyleFlags(r.style));
     const int lineHeight =
-        std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * r.lineSpacing)));
+        std::max(1, static_cast<int>(std::lround(metrics.lineSkip * r.lineSpacing)));
 
     KeyView key{r.text,
                 r.pixelSize,
@@ -111,20 +134,24 @@ TextRenderer::Block TextRenderer::Get(const Request& r) {
         key.maxLines = std::max(1, r.boxHeight / lineHeight);
     }
 
-    auto it = cache_.find(key);
-    if (it == cache_.end()) {
-        Entry entry = Render(key, font, lineHeight);
+    auto found = cache_.find(key);
+    Order::iterator it;
+    if (found == cache_.end()) {
+        order_.push_front(Render(key, metrics, lineHeight));
+        it = order_.begin();
         ++rendered_;
-        bytes_ += entry.bytes;
-        it = cache_
-                 .emplace(Key{std::string(key.text), key.pixelSize, key.style, key.horizontal,
-                              key.wrapWidth, key.maxLines, key.spacing},
-                          std::move(entry))
-                 .first;
+        bytes_ += it->bytes;
+        auto inserted =
+            cache_.emplace(Key{std::string(key.text), key.pixelSize, key.style, key.horizontal,
+                               key.wrapWidth, key.maxLines, key.spacing},
+                           it);
+        it->key = &inserted.first->first;
     } else {
+        it = found->second;
+        order_.splice(order_.begin(), order_, it);
         ++reused_;
     }
-    Entry& e = it->second;
+    Entry& e = *it;
     e.lastUsed = frame_;
     if (e.mask.coverage.empty()) return {};
     Block b;
@@ -141,24 +168,25 @@ TextRenderer::Block TextRenderer::Get(const Request& r) {
 TextRenderer::Extent TextRenderer::Measure(const Request& r) {
     Extent e;
     if (r.text.empty() || r.pixelSize < 1) return e;
-    TTF_Font* font = Font(r.pixelSize, r.style);
-    FontEntry& entry = *fonts_.at({r.pixelSize, StyleFlags(r.style)});
+    Metrics& metrics = Use(r.pixelSize, StyleFlags(r.style));
+    TTF_Font* font = font_.get();
     const int lineHeight =
-        std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * r.lineSpacing)));
+        std::max(1, static_cast<int>(std::lround(metrics.lineSkip * r.lineSpacing)));
     const bool wrap = r.horizontalOverflow == ui::HorizontalWrapMode::Wrap;
-    auto lines = TextLayout::BreakLines(r.text, wrap ? std::max(1, r.boxWidth) : 0,
-                                        [&entry](char32_t c) { return entry.Advance(c); });
+    auto lines =
+        TextLayout::BreakLines(r.text, wrap ? std::max(1, r.boxWidth) : 0,
+                               [&metrics, font](char32_t c) { return metrics.Advance(font, c); });
     for (const auto& l : lines) e.width = std::max(e.width, l.width);
     e.lines = static_cast<int>(lines.size());
-    e.height = e.lines == 0 ? 0 : lineHeight * (e.lines - 1) + TTF_FontHeight(font);
+    e.height = e.lines == 0 ? 0 : lineHeight * (e.lines - 1) + metrics.height;
     e.fits = e.width <= r.boxWidth + 1 && e.height <= r.boxHeight + 1;
     return e;
 }
 
-TextRenderer::Entry TextRenderer::Render(const KeyView& key, TTF_Font* ttf, int lineHeight) {
-    FontEntry& font = *fonts_.at({key.pixelSize, key.style});
+TextRenderer::Entry TextRenderer::Render(const KeyView& key, Metrics& metrics, int lineHeight) {
+    TTF_Font* ttf = font_.get();
     std::vector<TextLayout::Line> lines = TextLayout::BreakLines(
-        key.text, key.wrapWidth, [&font](char32_t c) { return font.Advance(c); });
+        key.text, key.wrapWidth, [&metrics, ttf](char32_t c) { return metrics.Advance(ttf, c); });
     if (key.maxLines > 0 && lines.size() > static_cast<std::size_t>(key.maxLines))
         lines.resize(key.maxLines);
 
@@ -181,7 +209,7 @@ TextRenderer::Entry TextRenderer::Render(const KeyView& key, TTF_Font* ttf, int 
         rendered.push_back(std::move(s));
     }
     const int height =
-        lines.empty() ? 0 : lineHeight * static_cast<int>(lines.size() - 1) + TTF_FontHeight(ttf);
+        lines.empty() ? 0 : lineHeight * static_cast<int>(lines.size() - 1) + metrics.height;
     Entry entry;
     if (width <= 0 || height <= 0) return entry;
 
@@ -218,36 +246,24 @@ void TextRenderer::EndFrame() {
     ++frame_;
 }
 
+void TextRenderer::Erase(Order::iterator it) {
+    bytes_ -= it->bytes;
+    cache_.erase(*it->key);
+    order_.erase(it);
+}
+
 void TextRenderer::Evict(bool onlyStale) {
-    if (onlyStale) {
-        for (auto it = cache_.begin(); it != cache_.end();) {
-            if (it->second.lastUsed + kStaleFrames < frame_) {
-                bytes_ -= it->second.bytes;
-                it = cache_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        return;
-    }
-    // Oldest first, never what this frame drew.
-    std::vector<std::pair<std::uint64_t, const Key*>> order;
-    order.reserve(cache_.size());
-    for (const auto& [k, e] : cache_) {
-        if (e.lastUsed < frame_) order.emplace_back(e.lastUsed, &k);
-    }
-    std::sort(order.begin(), order.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& candidate : order) {
-        if (bytes_ <= budget_) break;
-        auto it = cache_.find(*candidate.second);
-        bytes_ -= it->second.bytes;
-        cache_.erase(it);
+    // The back of the order is the least recently drawn; what this frame drew is never dropped.
+    while (!order_.empty()) {
+        const Entry& oldest = order_.back();
+        const bool stale = oldest.lastUsed + kStaleFrames < frame_;
+        if (onlyStale ? !stale : (bytes_ <= budget_ || oldest.lastUsed >= frame_)) break;
+        Erase(std::prev(order_.end()));
     }
 }
 
 TextRenderer::Stats TextRenderer::stats() const {
-    return {rendered_, reused_, cache_.size(), bytes_};
+    return {rendered_, reused_, cache_.size(), bytes_, font_ ? 1u : 0u, metrics_.size()};
 }
 
 }  // namespace render

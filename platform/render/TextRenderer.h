@@ -3,13 +3,18 @@
 // settings costs one hash lookup, so a static screen renders no text at all. The colour is
 // applied when the mask is drawn, so a colour or alpha fade re-renders nothing.
 //
-// Fonts are opened per pixel size and style, from the one face the game uses.
+// The font file is opened once, as one face that every pixel size and style shares: a face of the
+// CJK font holds megabytes of tables and takes milliseconds to open, so one per size would grow
+// with every window size the player tries. Switching the size is cheap next to shaping a line, and
+// a static screen shapes nothing. What each size needs to lay out (line metrics, advances) is kept
+// for the sizes used lately, and the masks are held under a byte budget, least recently drawn
+// going first.
 
 #include <SDL_ttf.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,10 +53,15 @@ public:
         std::uint64_t reused = 0;    // lookups answered from the cache
         std::size_t cached = 0;      // blocks held now
         std::size_t bytes = 0;       // their pixel memory
+        std::size_t fonts = 0;       // fonts open
+        std::size_t metrics = 0;     // (pixel size, style) pairs whose metrics are kept
     };
 
-    // Text masks above this many bytes are dropped, least recently drawn first.
-    static constexpr std::size_t kDefaultBudget = 16u << 20;
+    // Text masks above this many bytes are dropped, least recently drawn first. A full screen of
+    // text at a desktop window size is well under a megabyte.
+    static constexpr std::size_t kDefaultBudget = 4u << 20;
+    // Layout metrics are kept for this many (pixel size, style) pairs.
+    static constexpr std::size_t kMetricsKept = 16;
 
     // Throws std::runtime_error when SDL2_ttf cannot start or the face does not open.
     explicit TextRenderer(FontLocator::Face face, std::size_t budgetBytes = kDefaultBudget);
@@ -74,11 +84,11 @@ public:
     Stats stats() const;
     const FontLocator::Face& face() const { return face_; }
 
-    // The font at a pixel size and style, opened on first use.
+    // The shared font, set to a pixel size and style.
     TTF_Font* Font(int pixelSize, ui::FontStyle style);
 
 private:
-    struct FontEntry;
+    struct Metrics;
     template <class S>
     struct BasicKey {
         S text;
@@ -110,19 +120,30 @@ private:
     static KeyView View(const Key& k) {
         return {k.text, k.pixelSize, k.style, k.horizontal, k.wrapWidth, k.maxLines, k.spacing};
     }
+    // The cache's entries in drawing order, the most recently drawn at the front.
+    struct Entry;
+    using Order = std::list<Entry>;
     struct Entry {
         Raster::Mask mask;
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
+        const Key* key = nullptr;
     };
 
-    Entry Render(const KeyView& key, TTF_Font* font, int lineHeight);
+    // The metrics of a size and style, with the shared font set to them.
+    Metrics& Use(int pixelSize, int style);
+    Entry Render(const KeyView& key, Metrics& metrics, int lineHeight);
     void Evict(bool onlyStale);
+    void Erase(Order::iterator it);
 
     FontLocator::Face face_;
     std::size_t budget_;
-    std::map<std::pair<int, int>, std::unique_ptr<FontEntry>> fonts_;
-    std::unordered_map<Key, Entry, KeyHash, KeyEqual> cache_;
+    SdlPtr<TTF_Font> font_;
+    int fontSize_ = 0;
+    int fontStyle_ = 0;
+    std::list<Metrics> metrics_;  // most recently used first
+    Order order_;
+    std::unordered_map<Key, Order::iterator, KeyHash, KeyEqual> cache_;
     std::uint64_t frame_ = 1;
     std::size_t bytes_ = 0;
     std::uint64_t rendered_ = 0;

@@ -196,3 +196,88 @@ TEST_F(TextRendererTest, OldBlocksGiveWayWhenTheBudgetIsExceeded) {
 }
 
 }  // namespace
+
+// The renderer alone, without a widget tree: what one font shared by every size must still give.
+class SharedFontTest : public ::testing::Test {
+protected:
+    static render::TextRenderer::Request At(std::string_view text, int size,
+                                            ui::FontStyle style = ui::FontStyle::Normal) {
+        render::TextRenderer::Request r;
+        r.text = text;
+        r.pixelSize = size;
+        r.style = style;
+        r.boxWidth = 300;
+        r.boxHeight = 400;
+        return r;
+    }
+    render::FontLocator::Face face = render::FontLocator::Locate();
+};
+
+TEST_F(SharedFontTest, ATextsPixelsAndExtentDoNotDependOnTheSizesAndStylesUsedBefore) {
+    const std::string_view sample = "雾港的夜晚总是很长，长得足以让每一个秘密都被人遗忘。Ab";
+    struct Case {
+        int size;
+        ui::FontStyle style;
+    } cases[] = {{13, ui::FontStyle::Normal},
+                 {37, ui::FontStyle::Bold},
+                 {37, ui::FontStyle::Normal},
+                 {61, ui::FontStyle::Italic}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        render::TextRenderer fresh(face);
+        const auto expected = fresh.Get(At(sample, c.size, c.style));
+        const auto expectedExtent = fresh.Measure(At(sample, c.size, c.style));
+        ASSERT_NE(expected.mask, nullptr);
+
+        // Forty other sizes and every style, as a resize sweep asks for, then the same text.
+        render::TextRenderer shared(face);
+        for (int size = 10; size < 50; ++size) {
+            for (auto style : {ui::FontStyle::Normal, ui::FontStyle::Bold, ui::FontStyle::Italic,
+                               ui::FontStyle::BoldAndItalic}) {
+                shared.Get(At("线索（真相）", size, style));
+                shared.Measure(At("长得足以让每一个", size + 3, style));
+            }
+        }
+        const auto got = shared.Get(At(sample, c.size, c.style));
+        const auto gotExtent = shared.Measure(At(sample, c.size, c.style));
+        ASSERT_NE(got.mask, nullptr);
+        EXPECT_EQ(got.width, expected.width);
+        EXPECT_EQ(got.height, expected.height);
+        EXPECT_TRUE(got.mask->coverage == expected.mask->coverage);
+        EXPECT_EQ(gotExtent.width, expectedExtent.width);
+        EXPECT_EQ(gotExtent.height, expectedExtent.height);
+        EXPECT_EQ(gotExtent.lines, expectedExtent.lines);
+
+        const auto stats = shared.stats();
+        EXPECT_EQ(stats.fonts, 1u);
+        EXPECT_LE(stats.metrics, render::TextRenderer::kMetricsKept);
+    }
+    // The style reaches the pixels: bold is not the regular face at the same size.
+    render::TextRenderer text(face);
+    const auto regular = text.Get(At(sample, 37));
+    const auto bold = text.Get(At(sample, 37, ui::FontStyle::Bold));
+    ASSERT_NE(regular.mask, nullptr);
+    ASSERT_NE(bold.mask, nullptr);
+    EXPECT_FALSE(regular.mask->coverage == bold.mask->coverage);
+}
+
+TEST_F(SharedFontTest, TheBudgetDropsTheLeastRecentlyDrawnAndKeepsWhatIsDrawnEveryFrame) {
+    constexpr std::size_t kBudget = 64u << 10;
+    render::TextRenderer text(face, kBudget);
+    const auto kept = At("每一帧都画的字", 40);
+    const auto first = At("只画一次的字", 40);
+    text.Get(kept);
+    text.Get(first);
+    text.EndFrame();
+    for (int i = 0; i < 60; ++i) {
+        text.Get(kept);
+        text.Get(At("第" + std::to_string(i) + "条线索", 40));
+        text.EndFrame();
+        EXPECT_LE(text.stats().bytes, kBudget);
+    }
+    const auto rendered = text.stats().rendered;
+    text.Get(kept);
+    EXPECT_EQ(text.stats().rendered, rendered);  // still held
+    text.Get(first);
+    EXPECT_EQ(text.stats().rendered, rendered + 1);  // dropped long ago, rendered again
+}
