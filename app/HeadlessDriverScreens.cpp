@@ -8,6 +8,7 @@
 #include "app/HeadlessDriver.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/WidgetQuery.h"
@@ -21,13 +22,22 @@ constexpr int kMalformed = 2;
 
 const std::map<std::string, std::vector<ui::KeyCode>>& KeyNames() {
     static const std::map<std::string, std::vector<ui::KeyCode>> names = {
-        {"space", {ui::KeyCode::Space}},       {"return", {ui::KeyCode::Return}},
-        {"enter", {ui::KeyCode::KeypadEnter}}, {"escape", {ui::KeyCode::Escape}},
-        {"back", {ui::KeyCode::Escape}},       {"up", {ui::KeyCode::UpArrow}},
-        {"down", {ui::KeyCode::DownArrow}},    {"left", {ui::KeyCode::LeftArrow}},
-        {"right", {ui::KeyCode::RightArrow}},  {"pageup", {ui::KeyCode::PageUp}},
-        {"pagedown", {ui::KeyCode::PageDown}}, {"ctrl", {ui::KeyCode::LeftControl}},
-        {"tab", {ui::KeyCode::Tab}},           {"v", {ui::KeyCode::V}},
+        {"space", {ui::KeyCode::Space}},
+        {"return", {ui::KeyCode::Return}},
+        {"enter", {ui::KeyCode::KeypadEnter}},
+        {"escape", {ui::KeyCode::Escape}},
+        {"back", {ui::KeyCode::Escape}},
+        {"up", {ui::KeyCode::UpArrow}},
+        {"down", {ui::KeyCode::DownArrow}},
+        {"left", {ui::KeyCode::LeftArrow}},
+        {"right", {ui::KeyCode::RightArrow}},
+        {"pageup", {ui::KeyCode::PageUp}},
+        {"pagedown", {ui::KeyCode::PageDown}},
+        {"ctrl", {ui::KeyCode::LeftControl}},
+        {"tab", {ui::KeyCode::Tab}},
+        {"v", {ui::KeyCode::V}},
+        {"shift", {ui::KeyCode::LeftShift}},
+        {"shift-tab", {ui::KeyCode::LeftShift, ui::KeyCode::Tab}},
     };
     return names;
 }
@@ -85,6 +95,12 @@ std::string HeadlessDriver::Dump() const {
     s << "scenes:";
     for (auto* scene : engine::SceneManager::GetLoadedScenes()) s << " " << scene->name();
     s << "\n";
+    if (auto focus = ui::Focus::Visible()) {
+        s << "focus: @" << focus->object->transform()->Path() << "  \"" << OneLine(focus->caption)
+          << "\"  " << Box(focus->rect) << "\n";
+    } else {
+        s << "focus: none shown\n";
+    }
     for (const auto& o : ui::WidgetQuery::Survey()) {
         const char* kind = o.kind == ui::ScreenObject::Kind::Text     ? "  text    @"
                            : o.kind == ui::ScreenObject::Kind::Button ? "  button  @"
@@ -116,6 +132,25 @@ bool HeadlessDriver::ScreenCommand(const std::vector<std::string>& w, const std:
         }
         out_ << Dump();
         result = kOk;
+        return true;
+    }
+    if (cmd == "expect-focus") {
+        // The ring shows on the control captioned TEXT (or at @path).
+        if (w.size() < 2) {
+            message = "\"expect-focus\" needs a caption or @path";
+            result = kMalformed;
+            return true;
+        }
+        const std::string want = join();
+        auto focus = ui::Focus::Visible();
+        const std::string path = focus ? focus->object->transform()->Path() : "";
+        if (focus && (focus->caption == want || (want[0] == '@' && path == want.substr(1)))) {
+            result = kOk;
+            return true;
+        }
+        message = focus ? "the focus is on @" + path + " \"" + OneLine(focus->caption) + "\""
+                        : "no focus is shown";
+        result = kFailed;
         return true;
     }
     if (cmd == "check-layout") {
@@ -163,10 +198,12 @@ bool HeadlessDriver::ScreenCommand(const std::vector<std::string>& w, const std:
             result = kMalformed;
             return true;
         }
-        for (ui::KeyCode k : it->second) {
-            if (cmd != "key-up") ui::Input::QueueKeyDown(k);
-            if (cmd != "key-down") ui::Input::QueueKeyUp(k);
-        }
+        // A chord goes down in order and comes up the other way round, in one frame.
+        const auto& codes = it->second;
+        if (cmd != "key-up")
+            for (ui::KeyCode k : codes) ui::Input::QueueKeyDown(k);
+        if (cmd != "key-down")
+            for (auto k = codes.rbegin(); k != codes.rend(); ++k) ui::Input::QueueKeyUp(*k);
         RunUntilInputHandled();
         result = kOk;
         return true;

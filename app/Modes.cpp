@@ -60,6 +60,7 @@ bool StartGame(const CommandLine& cl, const std::filesystem::path& dataDir, engi
     game::RegisterGameScenes(cl.developer);
     SaveProblemNotice::Install();
     voice::Voice::BindToggleKey(runtime);
+    voice::Voice::BindFocus();
     engine::SceneManager::LoadScene(game::kFirstScene);
     runtime.Step();
     return true;

@@ -70,6 +70,10 @@ ui::KeyCode Key(SDL_Keycode key) {
             return ui::KeyCode::RightControl;
         case SDLK_v:
             return ui::KeyCode::V;
+        case SDLK_LSHIFT:
+            return ui::KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return ui::KeyCode::RightShift;
         default:
             return ui::KeyCode::None;
     }

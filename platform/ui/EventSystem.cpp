@@ -7,9 +7,11 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/DrawList.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/IPointerClickHandler.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiRuntime.h"
 
@@ -42,7 +44,7 @@ bool IsLive(const engine::Component* c) {
     return c->IsAlive() && !c->IsDestroyPending() && c->isActiveAndEnabled();
 }
 
-GameObject* ClickHandlerAbove(GameObject* go) {
+GameObject* HandlerAbove(GameObject* go) {
     for (GameObject* o = go; o; o = o->ParentObject()) {
         for (const auto& c : o->components()) {
             if (IsLive(c.get()) && dynamic_cast<IPointerClickHandler*>(c.get())) return o;
@@ -90,7 +92,7 @@ void Press(int id, Vector2 pos) {
     RaycastResult hit = AdmittedHit(pos);
     Pointer p;
     p.pressPosition = p.lastPosition = pos;
-    p.press = ClickHandlerAbove(hit.gameObject);
+    p.press = HandlerAbove(hit.gameObject);
     p.scroll = ScrollRectAbove(hit.gameObject);
     Pointers()[id] = p;
 }
@@ -125,7 +127,7 @@ void Release(int id, Vector2 pos) {
     GameObject* pressed = p.press.Get();
     if (!pressed) return;
     RaycastResult hit = AdmittedHit(pos);
-    if (ClickHandlerAbove(hit.gameObject) != pressed) return;
+    if (HandlerAbove(hit.gameObject) != pressed) return;
     PointerEventData data;
     data.pointerId = id;
     data.position = pos;
@@ -169,7 +171,18 @@ RaycastResult EventSystem::Raycast(Vector2 designPoint) {
 }
 
 GameObject* EventSystem::ClickTargetAt(Vector2 designPoint) {
-    return ClickHandlerAbove(AdmittedHit(designPoint).gameObject);
+    return HandlerAbove(AdmittedHit(designPoint).gameObject);
+}
+
+GameObject* EventSystem::ClickHandlerAbove(GameObject* go) { return HandlerAbove(go); }
+
+void EventSystem::Activate(GameObject* target) {
+    if (!target || !target->IsAlive() || target->IsDestroyPending()) return;
+    PointerEventData data;
+    data.pointerId = kMousePointer;
+    data.position = data.pressPosition = RectTransform::PlacementOf(*target).world().center();
+    data.pointerPress = target;
+    SendClick(target, data);
 }
 
 bool EventSystem::IsPressed(const GameObject* target) {
@@ -203,6 +216,7 @@ void EventSystem::Process(const std::vector<InputEvent>& events) {
             case InputEventType::KeyUp: break;
         }
     }
+    Focus::Process(events);
 }
 
 void EventSystem::ResetPointers() { Pointers().clear(); }

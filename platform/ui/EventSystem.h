@@ -48,6 +48,11 @@ public:
     static RaycastResult Raycast(engine::Vector2 designPoint);
     // The object that would take a click at the point (nearest click handler above the hit).
     static engine::GameObject* ClickTargetAt(engine::Vector2 designPoint);
+    // The nearest object at or above `go` with a live click handler, or nullptr.
+    static engine::GameObject* ClickHandlerAbove(engine::GameObject* go);
+    // Clicks `target` as a press and release at its centre would, without the hit test: what the
+    // keyboard does to the focused control.
+    static void Activate(engine::GameObject* target);
     // True while a press that could still click `target` is held on it (no drag took it over).
     static bool IsPressed(const engine::GameObject* target);
     // True when the mouse is over a graphic that catches presses.

@@ -30,6 +30,8 @@ struct State {
     Edges buttonEdges[kButtons] = {};
     bool keys[kKeys] = {};
     Edges keyEdges[kKeys] = {};
+    bool keyTaken[kKeys] = {};
+    bool keyRead[kKeys] = {};
     std::vector<Touch> touches;
     std::vector<int> touchEdges;  // fingers that began or ended this frame
     int primaryFinger = -1;
@@ -156,6 +158,15 @@ bool Input::anyKeyDown() {
     return false;
 }
 
+void Input::TakeKey(KeyCode key) {
+    if (ValidKey(key)) S().keyTaken[KeyIndex(key)] = true;
+}
+bool Input::KeyTaken(KeyCode key) { return ValidKey(key) && S().keyTaken[KeyIndex(key)]; }
+void Input::MarkKeyRead(KeyCode key) {
+    if (ValidKey(key)) S().keyRead[KeyIndex(key)] = true;
+}
+bool Input::KeyRead(KeyCode key) { return ValidKey(key) && S().keyRead[KeyIndex(key)]; }
+
 // Applies one event; false when it must wait for the next frame: a second press (or release) of
 // the same button or key in this frame, or any second change of the same finger.
 bool Input::Apply(const InputEvent& e) {
@@ -251,6 +262,8 @@ const std::vector<InputEvent>& Input::BeginFrame() {
     State& s = S();
     for (auto& e : s.buttonEdges) e = {};
     for (auto& e : s.keyEdges) e = {};
+    for (bool& t : s.keyTaken) t = false;
+    for (bool& r : s.keyRead) r = false;
     s.scrollDelta = {0, 0};
     s.touchEdges.clear();
     std::erase_if(s.touches, [](const Touch& t) {

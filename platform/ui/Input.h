@@ -62,6 +62,15 @@ public:
     static bool GetKeyUp(KeyCode key);
     static bool anyKeyDown();
 
+    // --- who a key press went to (this frame only) ---
+    // The keyboard focus took the press (it moved or pressed the focused control): a screen's own
+    // key reading (Keys::Down) no longer sees it.
+    static void TakeKey(KeyCode key);
+    static bool KeyTaken(KeyCode key);
+    // A screen's own key reading acted on the press; the focus leaves it alone.
+    static void MarkKeyRead(KeyCode key);
+    static bool KeyRead(KeyCode key);
+
     // --- the frame loop ---
     // Clears the edges of the last frame and applies the queued events that fit this frame.
     // Returns them, positions converted to design coordinates, for pointer dispatch.

@@ -20,6 +20,8 @@ enum class KeyCode {
     LeftControl,
     RightControl,
     V,  // self-voicing on and off
+    LeftShift,
+    RightShift,
     Count
 };
 

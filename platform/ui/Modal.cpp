@@ -160,7 +160,10 @@ bool ClickIfUsable(Button* button) {
 }
 
 bool Keys::Down(const engine::Component& reader, KeyCode key) {
-    return Input::GetKeyDown(key) && Modal::Reaches(*reader.gameObject());
+    if (!Input::GetKeyDown(key) || Input::KeyTaken(key) || !Modal::Reaches(*reader.gameObject()))
+        return false;
+    Input::MarkKeyRead(key);
+    return true;
 }
 
 bool Keys::Held(const engine::Component& reader, KeyCode key) {

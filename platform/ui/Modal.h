@@ -30,6 +30,9 @@ public:
 
     std::function<void()> onBack;    // what Back does here
     engine::Ref<Button> backButton;  // else Back clicks this
+    // The control the keyboard focus moves to when the layer opens; else its backButton, else
+    // the first control in it in reading order.
+    engine::Ref<engine::GameObject> defaultFocus;
     // Objects elsewhere that belong to the layer while it is open (a popup beside its dim).
     std::vector<engine::Ref<engine::GameObject>> parts;
 
@@ -68,7 +71,8 @@ bool DispatchBack();
 // Clicks `button` as a press would: only when it is active, enabled and interactable.
 bool ClickIfUsable(Button* button);
 
-// Keys as a component sees them: nothing while a modal above it is open.
+// Keys as a component sees them: nothing while a modal above it is open, nor a press the keyboard
+// focus took (Focus.h). A press seen here is the reader's: the focus leaves it alone.
 class Keys {
 public:
     static bool Down(const engine::Component& reader, KeyCode key);

@@ -86,6 +86,9 @@ Theme Theme::Make(TextSize size, Contrast contrast) {
         c.lit = yellow;
         c.litAll = {1, 0.45f, 0.2f, 1};
         c.unlit = {0.45f, 0.45f, 0.45f, 1};
+        c.focus = {1, 0.92f, 0, 1};
+        c.focusRim = black;
+        t.spacing.focusRing = 6;
         // Plain, opaque colours: a frame stands out of the screen by its own colour, not a picture.
         const Color fallbacks[] = {
             {0.04f, 0.04f, 0.04f, 0.97f},  // MessageWindow

@@ -71,6 +71,10 @@ struct Theme {
         Color lit{0.9f, 0.7f, 0.2f, 1};  // a menu mode that is on
         Color litAll{0.9f, 0.3f, 0.2f, 1};
         Color unlit{0.3f, 0.3f, 0.3f, 1};
+        // The keyboard focus ring: a bright line inside a dark rim, so it shows on paper and on
+        // night screens alike.
+        Color focus{1.0f, 0.80f, 0.20f, 1};
+        Color focusRim{0, 0, 0, 0.85f};
     } colors;
 
     struct Fonts {
@@ -93,6 +97,8 @@ struct Theme {
         float narrowButton = 200;
         float dialogWidth = 560;
         float popupWidth = 440;
+        float focusRing = 4;  // the bright line's width; the rim adds half as much on each side
+        float focusGap = 3;   // between a control's edge and its ring
     } spacing;
 
     std::array<Frame, static_cast<std::size_t>(FrameSlot::Count)> frames{{

@@ -7,6 +7,7 @@
 #include "platform/engine/Time.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/LayoutRebuilder.h"
 
@@ -42,12 +43,16 @@ void UiRuntime::Install(engine::Runtime& runtime) {
     auto token = std::make_shared<int>(0);
     Input::Reset();
     EventSystem::ResetPointers();
+    Focus::Reset();
     runtime.AddHook(engine::FramePhase::PointerDispatch, [token] {
         const std::vector<InputEvent>& events = Input::BeginFrame();
         LayoutRebuilder::RebuildAll();
         EventSystem::Process(events);
     });
-    runtime.AddHook(engine::FramePhase::LateUpdate, [token] { Animator::AdvanceAll(engine::Time::deltaTime()); });
+    runtime.AddHook(engine::FramePhase::LateUpdate, [token] {
+        Animator::AdvanceAll(engine::Time::deltaTime());
+        Focus::AfterUpdate();
+    });
     runtime.AddHook(engine::FramePhase::PreRender, [token] { LayoutRebuilder::RebuildAll(); });
     Installations().push_back({&runtime, token});
 }

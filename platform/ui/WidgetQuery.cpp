@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DrawList.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/Material.h"
@@ -105,7 +106,7 @@ void CoverOf(const std::vector<DrawItem>& items, std::size_t from, const GameObj
             over.material && over.material->HasProperty("_Range")
                 ? over.alpha * (1 - std::clamp(over.material->GetFloat("_Range"), 0.0f, 1.0f))
                 : over.alpha;
-        if (Within(go, self) || alpha <= 0.02f) continue;
+        if (Within(go, self) || alpha <= 0.02f || Focus::IsRing(*go)) continue;
         if (!Meets(Rect::Intersect(over.rect, over.clip), area)) continue;
         out.coveredBy = over.graphic->transform()->Path();
         out.coverAlpha = std::max(out.coverAlpha, alpha);

@@ -11,6 +11,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/ui/AudioBackend.h"
 #include "platform/ui/AudioSource.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/voice/EspeakSynthesiser.h"
 
@@ -131,6 +132,10 @@ int Voice::BindToggleKey(engine::Runtime& runtime) {
     return runtime.AddHook(engine::FramePhase::PointerDispatch, [] {
         if (ui::Input::GetKeyDown(ui::KeyCode::V)) Toggle();
     });
+}
+
+void Voice::BindFocus() {
+    ui::Focus::OnMovedByKey([](const std::string& caption) { Speak({caption}); });
 }
 
 void Voice::Speak(const std::vector<std::string>& parts) {
