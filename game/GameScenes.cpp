@@ -25,6 +25,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SafeArea.h"
@@ -142,6 +143,7 @@ void BuildTitle(engine::Scene&) {
 
     ui::Button* button = AddButton(safe, "StartButton", kStartCaption, row(first + 1),
                                    ui::Color(0.55f, 0.18f, 0.16f, 1), ui::FrameSlot::Button);
+    button->gameObject()->AddComponent<ui::FocusStart>();
     engine::Ref<ui::Text> statusRef(status);
     engine::Ref<engine::Transform> dialogParent(canvasObject->transform());
     button->onClick.AddListener([statusRef, dialogParent] {
@@ -168,6 +170,7 @@ void BuildTitle(engine::Scene&) {
     if (canContinue) {
         ui::Button* resume = AddButton(safe, "ContinueButton", kContinueCaption, row(0),
                                        ui::Color(0.55f, 0.18f, 0.16f, 1), ui::FrameSlot::Button);
+        resume->gameObject()->AddComponent<ui::FocusStart>();
         resume->onClick.AddListener([statusRef] {
             auto* manager = GameManager::Instance();
             if (!manager) return;

@@ -28,6 +28,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/LayoutElement.h"
@@ -205,6 +206,7 @@ void ChoiceView::LateUpdate() {
                              if (engineRef) engineRef->Choose(option);
                          });
         b->gameObject()->AddComponent<ui::LayoutElement>()->preferredHeight(90);
+        b->gameObject()->AddComponent<ui::FocusStart>();  // the keyboard lands on the first choice
         buttons_.emplace_back(b->gameObject());
     }
 }
@@ -562,6 +564,7 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     auto* tap = windowObject->AddComponent<ui::Button>();
     tap->targetGraphic = panel;
     tap->clickSound = false;  // tapped for every line: a click each time would tire
+    windowObject->AddComponent<ui::FocusStart>();  // Return and Space turn the page
     engine::Ref<MessageWindow> window(out.message);
     tap->onClick.AddListener([window] {
         if (window) window->OnTap();

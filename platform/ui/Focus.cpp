@@ -43,6 +43,9 @@ struct Layer {
 struct State {
     Ref<GameObject> current;
     bool shown = false;
+    // The player (or the code) put the focus where it is; else it is where a screen starts, and
+    // goes to a FocusStart control that shows up later (the page's window after a choice).
+    bool chosen = false;
     std::vector<Layer> layers;    // the modal layers in the order they came on top
     bool pendingDefault = false;  // the top layer had nothing to focus yet
     std::function<void(const std::string&)> listener;
@@ -109,12 +112,21 @@ int IndexOf(const std::vector<FocusTarget>& targets, const GameObject* go) {
     return -1;
 }
 
+bool IsStart(const GameObject* go) {
+    const auto* start = go ? go->GetComponent<FocusStart>() : nullptr;
+    return start && detail::Live(start);
+}
+
 GameObject* DefaultOf(const std::vector<FocusTarget>& targets) {
     if (Modal* top = Modal::Top()) {
         for (GameObject* wanted :
              {top->defaultFocus.Get(), top->backButton ? top->backButton->gameObject() : nullptr}) {
             if (wanted && IndexOf(targets, wanted) >= 0) return wanted;
         }
+    }
+    for (const FocusTarget& t : targets) {
+        if (const auto* start = t.object->GetComponent<FocusStart>(); start && detail::Live(start))
+            return t.object;
     }
     return targets.empty() ? nullptr : targets.front().object;
 }
@@ -135,6 +147,7 @@ bool ShowHere() {
         if (!d) return false;
         at = IndexOf(targets, d);
         s.current = d;
+        s.chosen = false;
     }
     s.shown = true;
     Tell(targets[static_cast<std::size_t>(at)]);
@@ -189,6 +202,7 @@ void TrackLayers() {
         if (s.pendingDefault) {
             if (GameObject* d = DefaultOf(Focus::Targets())) {
                 s.current = d;
+                s.chosen = false;
                 s.pendingDefault = false;
             }
         }
@@ -209,6 +223,7 @@ void TrackLayers() {
         s.layers.push_back({Ref<Modal>(top), saved});
         GameObject* d = DefaultOf(Focus::Targets());
         s.current = d;
+        s.chosen = false;
         s.pendingDefault = d == nullptr;
         return;
     }
@@ -334,6 +349,7 @@ std::vector<FocusTarget> Focus::Targets() {
 
 void Focus::Set(GameObject* object, bool show) {
     S().current = object;
+    S().chosen = true;
     S().shown = show && object;
 }
 
@@ -353,6 +369,7 @@ bool Focus::Move(FocusMove move) {
     }
     if (to < 0 || to == at) return false;
     s.current = targets[static_cast<std::size_t>(to)].object;
+    s.chosen = true;
     Tell(targets[static_cast<std::size_t>(to)]);
     return true;
 }
@@ -367,6 +384,9 @@ bool Focus::Press() {
 void Focus::OnMovedByKey(std::function<void(const std::string&)> listener) {
     S().listener = std::move(listener);
 }
+
+FocusStart::FocusStart() { detail::Registry<FocusStart>().push_back(this); }
+FocusStart::~FocusStart() { std::erase(detail::Registry<FocusStart>(), this); }
 
 bool Focus::IsRing(const GameObject& go) {
     const GameObject* ring = S().ring.Get();
@@ -415,7 +435,15 @@ void Focus::AfterUpdate() {
         PlaceRing(std::nullopt);
         return;
     }
-    if (!Usable(s.current.Get())) s.current = DefaultOf(Targets());
+    if (!Usable(s.current.Get())) {
+        s.current = DefaultOf(Targets());
+        s.chosen = false;
+    } else if (!s.chosen && !IsStart(s.current.Get()) &&
+               std::any_of(detail::Registry<FocusStart>().begin(),
+                           detail::Registry<FocusStart>().end(),
+                           [](const FocusStart* f) { return detail::Live(f); })) {
+        if (GameObject* d = DefaultOf(Targets())) s.current = d;
+    }
     GameObject* go = s.current.Get();
     PlaceRing(go ? std::optional<Rect>(RectOf(*go)) : std::nullopt);
 }

@@ -16,15 +16,16 @@
 // is taken: screens reading keys through Keys no longer see it.
 //
 // A modal layer that opens takes the focus to its default control (Modal::defaultFocus, else its
-// backButton, else its first control); when it closes the focus goes back to where it was. When
-// the focused control goes away (another screen, a closed panel), the focus moves to the first
-// control of what is on top.
+// backButton, else its first control); when it closes the focus goes back to where it was. A
+// screen starts on its FocusStart control, else its first. When the focused control goes away
+// (another screen, a closed panel), the focus moves to where what is on top starts.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/InputEvent.h"
 #include "platform/ui/Rect.h"
@@ -42,6 +43,14 @@ struct FocusTarget {
 };
 
 enum class FocusMove { Next, Previous, Up, Down, Left, Right };
+
+// Marks the control a screen's focus starts on (the title's main button, the story's message
+// window) in place of its first in reading order.
+class FocusStart : public engine::Component {
+public:
+    FocusStart();
+    ~FocusStart() override;
+};
 
 class Focus {
 public:

@@ -192,6 +192,17 @@ TEST_F(FocusTest, AFocusedControlThatGoesAwayHandsTheFocusToTheFirst) {
     EXPECT_EQ(Focused(), "返回");
 }
 
+TEST_F(FocusTest, AScreenStartsOnItsMarkedControl) {
+    buttons["乙"]->AddComponent<ui::FocusStart>();
+    Press({KeyCode::Tab});
+    EXPECT_EQ(Focused(), "乙");
+    engine::Object::Destroy(buttons["甲"]);  // what it was on goes: back to where it starts
+    ui::Focus::Set(buttons["甲"], true);
+    runtime.Step();
+    runtime.Step();
+    EXPECT_EQ(Focused(), "乙");
+}
+
 TEST_F(FocusTest, KeyMovesAreToldButALayersOwnChoiceIsNot) {
     std::vector<std::string> told;
     ui::Focus::OnMovedByKey([&told](const std::string& caption) { told.push_back(caption); });
