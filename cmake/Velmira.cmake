@@ -40,3 +40,5 @@ function(velmira_test name)
     # program's name, so a run can pick whole programs (ctest -L), as CI's sanitizer runs do.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 60 LABELS ${name})
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/LazyLink.cmake)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/SourceTree.h"
 
@@ -65,6 +68,52 @@ TEST(CommandLineRunTest, RefusesWhatItCannotDo) {
         EXPECT_EQ(out.find("unknown command"), std::string::npos) << c.arguments << ": " << out;
         EXPECT_FALSE(fs::exists(dataDir)) << c.arguments << " made the data directory";
     }
+}
+
+// The support commands start without the window's, sound's, voice's, network's and line
+// editor's libraries; a run that draws loads what it draws with. The dynamic loader names every
+// library it opens.
+TEST(CommandLineRunTest, LoadsLibrariesOnlyWhereUsed) {
+    if (!VELMIRA_LAZY_LINK) GTEST_SKIP() << "built with every library loaded at exec";
+    const fs::path dataDir = fs::path(::testing::TempDir()) / "loads-libraries";
+    const fs::path noAssets = fs::path(::testing::TempDir()) / "loads-libraries-no-assets";
+    const fs::path shot = fs::path(::testing::TempDir()) / "loads-libraries.png";
+    fs::remove_all(dataDir);
+    fs::create_directories(noAssets);
+    const std::string data = " --data-dir '" + dataDir.string() + "'";
+    const char* const heavy[] = {"libSDL2-2.0",   "libSDL2_ttf",  "libSDL2_mixer", "libSDL2_image",
+                                 "libfontconfig", "libespeak-ng", "libcurl",       "libedit"};
+    struct Case {
+        std::string arguments;
+        std::string input;
+        std::vector<std::string> loads;  // of `heavy`; the rest must not load
+    };
+    const Case cases[] = {
+        {"--help", "", {}},
+        {"prefs list" + data, "", {}},
+        {"xprefs dump" + data, "", {}},
+        {"lint", "", {}},
+        {"lint --assets '" + noAssets.string() + "'", "", {}},
+        {"--headless --ads-off --script -" + data,
+         "frames 2\\nscreenshot " + shot.string() + "\\n",
+         {"libSDL2-2.0", "libSDL2_ttf", "libSDL2_image", "libfontconfig"}},
+    };
+    setenv("LD_DEBUG", "files", 1);
+    for (const Case& c : cases) {
+        int code = -1;
+        const std::string out = RunGame(c.arguments, code, c.input);
+        for (const char* library : heavy) {
+            const bool wanted = std::find(c.loads.begin(), c.loads.end(), library) != c.loads.end();
+            const bool loaded = out.find(std::string("file=") + library) != std::string::npos;
+            EXPECT_EQ(loaded, wanted)
+                << c.arguments << (wanted ? " did not load " : " loaded ") << library;
+        }
+    }
+    unsetenv("LD_DEBUG");
+    EXPECT_TRUE(fs::exists(shot)) << "the drawing run drew nothing";
+    fs::remove_all(dataDir);
+    fs::remove_all(noAssets);
+    fs::remove(shot);
 }
 
 }  // namespace
