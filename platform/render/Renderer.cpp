@@ -143,6 +143,9 @@ void Renderer::DrawFrame() {
 }
 
 void Renderer::Present() {
+    // The window appears with the first frame that draws anything: the first scene, never an
+    // empty frame.
+    if (window_ && !window_->shown() && !items_.empty()) window_->Show();
     target_->Present(changed_);
     unpresented_ = false;
     changed_ = false;

@@ -249,6 +249,11 @@ int WindowLoop::Run() {
         runtime_.Step();
         if (runtime_.quitRequested()) break;
         if (const double idle = IdleSeconds(); idle > 0) {
+            // A game that rests before drawing anything still gets its window.
+            if (!window_.shown()) {
+                window_.Show();
+                renderer_.Present();
+            }
             const auto start = Clock::now();
             // SDL waits in steps of milliseconds; a day stands for "until an event comes".
             const double ms = std::min(idle * 1000.0, 86'400'000.0);

@@ -56,8 +56,9 @@ WindowTarget::WindowTarget(const Options& options) {
             w = fit.x;
             h = fit.y;
         }
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+        // Mapped by Show once the first frame is drawn: an empty black window is never seen.
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+        neverShow_ = options.hidden;
         window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, w, h, flags));
         if (!window_)
@@ -144,7 +145,19 @@ bool WindowTarget::Sync() {
     return true;
 }
 
+void WindowTarget::Show() {
+    if (shown_ || neverShow_) return;
+    SDL_ShowWindow(window_.get());
+    shown_ = true;
+    exposed_ = true;
+}
+
 void WindowTarget::Present(bool changed) {
+    if (!shown_ && !neverShow_) {
+        // Held back until the window is shown, and then sent with it.
+        exposed_ = true;
+        return;
+    }
     if (renderer_) {
         // The back buffer is not kept between presents: the frame is shown again every time.
         if (changed || exposed_)

@@ -30,7 +30,7 @@ public:
         int height = 0;
         Presenter presenter = Presenter::Automatic;
         bool vsync = true;
-        bool hidden = false;
+        bool hidden = false;  // never shown (Show does nothing); frames are presented all the same
     };
 
     static constexpr int kDefaultWidth = 540;
@@ -62,6 +62,10 @@ public:
     void Resize(int width, int height);
     // The window system lost what the window showed; the next Present shows the frame again.
     void Exposed() { exposed_ = true; }
+    // The window opens unmapped, so that nothing shows before there is a frame worth seeing;
+    // frames presented until then are kept back, and the last one goes out with the window.
+    void Show();
+    bool shown() const { return shown_; }
     bool vsync() const { return vsync_; }
     bool accelerated() const { return renderer_ != nullptr; }
     // "opengl", "opengles2" ... or "window surface".
@@ -77,6 +81,8 @@ private:
     TexturePtr texture_;  // the frame on its way to the screen (hardware)
     bool vsync_ = false;
     bool exposed_ = true;
+    bool shown_ = false;
+    bool neverShow_ = false;
     std::string presenterName_;
 };
 
