@@ -1,11 +1,10 @@
 #include "platform/scenario/PackManifest.h"
 
 #include <algorithm>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scenario/Sha256.h"
+#include "platform/scenario/FileDigests.h"
 
 namespace scenario {
 
@@ -43,7 +42,6 @@ std::optional<PackManifest> PackManifest::Parse(const std::string& text, std::st
             why = "manifest media \"" + m.media + "\" is not the name of a sibling pack";
             return std::nullopt;
         }
-        std::set<std::string> seen;
         std::uint64_t total = 0;
         for (const auto& f : j.at("files")) {
             const auto& size = f.at("size");
@@ -56,7 +54,7 @@ std::optional<PackManifest> PackManifest::Parse(const std::string& text, std::st
                 why = "manifest names a file outside the pack: \"" + p.name + "\"";
                 return std::nullopt;
             }
-            if (!seen.insert(p.name).second) {
+            if (m.Find(p.name)) {
                 why = "manifest lists " + p.name + " twice";
                 return std::nullopt;
             }
@@ -73,7 +71,7 @@ std::optional<PackManifest> PackManifest::Parse(const std::string& text, std::st
                 why = "the pack is larger than a pack may be";
                 return std::nullopt;
             }
-            m.files.push_back(std::move(p));
+            m.Add(std::move(p));
         }
         if (m.Scripts().empty()) {
             why = "manifest lists no script";
@@ -93,7 +91,7 @@ std::optional<PackManifest> PackManifest::Parse(const std::string& text, std::st
 
 std::string PackManifest::ToJson() const {
     nlohmann::ordered_json files_json = nlohmann::ordered_json::array();
-    for (const auto& f : files) {
+    for (const auto& f : files_) {
         files_json.push_back({{"name", f.name}, {"size", f.size}, {"sha256", f.sha256}});
     }
     nlohmann::ordered_json j = {{"format", kFormat}, {"entry", entry}};
@@ -102,16 +100,20 @@ std::string PackManifest::ToJson() const {
     return j.dump(2) + "\n";
 }
 
+bool PackManifest::Add(PackFile file) {
+    if (!index_.emplace(file.name, files_.size()).second) return false;
+    files_.push_back(std::move(file));
+    return true;
+}
+
 const PackFile* PackManifest::Find(const std::string& name) const {
-    for (const auto& f : files) {
-        if (f.name == name) return &f;
-    }
-    return nullptr;
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : &files_[it->second];
 }
 
 std::vector<std::string> PackManifest::Scripts() const {
     std::vector<std::string> out;
-    for (const auto& f : files) {
+    for (const auto& f : files_) {
         if (f.name.size() > 4 && f.name.compare(f.name.size() - 4, 4, ".txt") == 0) out.push_back(f.name);
     }
     return out;
@@ -130,8 +132,8 @@ PackManifest PackManifest::Describe(const std::filesystem::path& dir, const std:
     }
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
-        fs::path p = dir / name;
-        m.files.push_back({name, static_cast<std::uint64_t>(fs::file_size(p, ec)), Sha256::FileHex(p).value_or("")});
+        auto digest = FileDigests::Of(dir / name);
+        m.Add({name, digest ? digest->size : 0, digest ? digest->sha256 : ""});
     }
     auto scripts = m.Scripts();
     m.entry = !entry.empty() ? entry : (scripts.empty() ? "" : scripts.front());
@@ -139,21 +141,19 @@ PackManifest PackManifest::Describe(const std::filesystem::path& dir, const std:
 }
 
 bool PackManifest::Verify(const std::filesystem::path& dir, std::string& why) const {
-    namespace fs = std::filesystem;
-    for (const auto& f : files) {
-        fs::path p = dir / f.name;
-        std::error_code ec;
-        auto size = fs::file_size(p, ec);
-        if (ec) {
+    for (const auto& f : files_) {
+        FileDigests::Error error = FileDigests::Error::None;
+        auto digest = FileDigests::Of(dir / f.name, f.size, &error);
+        if (!digest && error == FileDigests::Error::Missing) {
             why = f.name + " is missing";
             return false;
         }
-        if (size != f.size) {
-            why = f.name + " has " + std::to_string(size) + " bytes, the manifest says " + std::to_string(f.size);
+        if (digest && digest->size != f.size) {
+            why = f.name + " has " + std::to_string(digest->size) + " bytes, the manifest says " +
+                  std::to_string(f.size);
             return false;
         }
-        auto hex = Sha256::FileHex(p);
-        if (!hex || *hex != f.sha256) {
+        if (!digest || digest->sha256 != f.sha256) {
             why = f.name + " does not match its SHA-256 in the manifest";
             return false;
         }

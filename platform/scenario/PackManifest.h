@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace scenario {
@@ -31,10 +32,17 @@ public:
     // Empty, or the folder name of a sibling pack whose pictures and sounds this one uses when it
     // has none of its own (a translation of the story shares the shipped pack's media).
     std::string media;
-    std::vector<PackFile> files;
 
     static std::optional<PackManifest> Parse(const std::string& text, std::string& why);
     std::string ToJson() const;
+
+    // In the order the manifest lists them, which ToJson keeps: stored manifests and the server
+    // compare byte for byte.
+    const std::vector<PackFile>& files() const { return files_; }
+    // Lists `file` last; false, and nothing listed, when a file of that name is listed already.
+    bool Add(PackFile file);
+    // Every picture and sound a script names is looked up here, by the game and by lint for each
+    // line, so this does not grow with the pack.
     const PackFile* Find(const std::string& name) const;
     // The scripts of the pack (".txt" files), in manifest order.
     std::vector<std::string> Scripts() const;
@@ -44,7 +52,13 @@ public:
     static PackManifest Describe(const std::filesystem::path& dir, const std::string& entry = {});
 
     // Checks every file in `dir` against the manifest; the first mismatch in `why`.
+    // A file whose digest this process has already taken, and which has not changed on disk
+    // since, is not read again (see FileDigests).
     bool Verify(const std::filesystem::path& dir, std::string& why) const;
+
+private:
+    std::vector<PackFile> files_;
+    std::unordered_map<std::string, std::size_t> index_;  // name to its place in files_
 };
 
 // A relative, '/'-separated name that stays inside its folder.

@@ -15,6 +15,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/HttpClient.h"
+#include "platform/scenario/FileDigests.h"
 #include "platform/scenario/LoadingView.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scenario/ScenarioPack.h"
@@ -202,8 +203,8 @@ void ScenarioLoader::LoadDownload(std::function<void()> onFailed) {
 
 void ScenarioLoader::NextFile() {
     Download& d = *download_;
-    while (d.next < d.manifest.files.size()) {
-        const PackFile& f = d.manifest.files[d.next];
+    while (d.next < d.manifest.files().size()) {
+        const PackFile& f = d.manifest.files()[d.next];
         fs::path target = d.staging / f.name;
         std::error_code ec;
         fs::create_directories(target.parent_path(), ec);
@@ -211,7 +212,8 @@ void ScenarioLoader::NextFile() {
         bool copied = false;
         for (const fs::path& dir : {DownloadedPackDir(), ShippedPackDir()}) {
             fs::path local = dir / f.name;
-            if (fs::file_size(local, ec) == f.size && !ec && Sha256::FileHex(local) == f.sha256) {
+            auto held = FileDigests::Of(local, f.size);
+            if (held && held->size == f.size && held->sha256 == f.sha256) {
                 copied = fs::copy_file(local, target, fs::copy_options::overwrite_existing, ec) && !ec;
                 if (copied) break;
             }
@@ -219,9 +221,9 @@ void ScenarioLoader::NextFile() {
         if (!copied) break;
         ++d.next;
     }
-    if (d.next == d.manifest.files.size()) return Install();
+    if (d.next == d.manifest.files().size()) return Install();
 
-    const PackFile& f = d.manifest.files[d.next];
+    const PackFile& f = d.manifest.files()[d.next];
     net::HttpRequest request;
     request.url = d.base + "/" + EncodePath(f.name);
     request.maxBodyBytes = static_cast<std::size_t>(f.size);
@@ -233,7 +235,7 @@ void ScenarioLoader::NextFile() {
     http_->Get(request, [this, alive, name = f.name](const net::HttpResponse& r) {
         if (alive.expired() || !download_) return;
         Download& d = *download_;
-        const PackFile& f = d.manifest.files[d.next];
+        const PackFile& f = d.manifest.files()[d.next];
         if (!r.ok()) {
             return Fail("download of " + name + " failed: " + (r.error.empty() ? "status " + std::to_string(r.status) : r.error),
                         d.onFailed);

@@ -6,8 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
+#include <tuple>
+
+#include <sys/stat.h>
+#include <time.h>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -146,6 +152,83 @@ TEST_F(ScenarioLoaderTest, CachedLoadPrefersAGoodDownloadAndFallsBackFromABadOne
     EXPECT_TRUE(log.Contains("[ScenarioLoader] cached load failed"));
 }
 
+// The kernel stamps files from a clock that moves in ticks of a few milliseconds, and a file
+// stamped in the tick it is checked in is never trusted later (a write in that tick would leave
+// its times as they were). A player's pack is older than that; this makes the test's one so, so
+// that the starts below take the path that reuses digests. Returns within one tick.
+void LetTheClockTickPast(const fs::path& dir) {
+    timespec newest{};
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        struct stat st {};
+        if (::stat(e.path().c_str(), &st) == 0 && std::tie(st.st_ctim.tv_sec, st.st_ctim.tv_nsec) >
+                                                      std::tie(newest.tv_sec, newest.tv_nsec)) {
+            newest = st.st_ctim;
+        }
+    }
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (std::tie(now.tv_sec, now.tv_nsec) > std::tie(newest.tv_sec, newest.tv_nsec)) return;
+        std::this_thread::yield();
+    }
+}
+
+// A start after the first reuses the digests it took, so what changed on disk in between must
+// still be read again.
+TEST_F(ScenarioLoaderTest, AFileChangedOnDiskAfterTheFirstCheckIsCaughtAtTheNextStart) {
+    const fs::path pack = root_ / "assets/Resources/Scenario";
+    const fs::path picture = pack / "Bg/夜.png";
+    // Other bytes of the same size, under the modification time `like` had.
+    auto damage = [](const fs::path& p, const fs::path& like) {
+        auto time = fs::last_write_time(like);
+        std::fstream(p, std::ios::in | std::ios::out | std::ios::binary) << "PICTURE";
+        fs::last_write_time(p, time);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"rewritten in place", [&] { damage(picture, picture); },
+         "Bg/夜.png does not match its SHA-256"},
+        {"replaced by another file",
+         [&] {
+             fs::path other = pack / "other.tmp";
+             fs::copy_file(picture, other);
+             damage(other, picture);
+             fs::rename(other, picture);
+         },
+         "Bg/夜.png does not match its SHA-256"},
+        {"removed", [&] { fs::remove(picture); }, "Bg/夜.png is missing"},
+        {"the pack exchanged for a damaged copy",
+         [&] {
+             fs::path copy = root_ / "copy";
+             fs::copy(pack, copy, fs::copy_options::recursive);
+             damage(copy / "Bg/夜.png", picture);
+             std::string error;
+             ASSERT_TRUE(ScenarioLoader::SwapInPack(copy, pack, error)) << error;
+         },
+         "Bg/夜.png does not match its SHA-256"},
+    };
+    for (const auto& c : cases) {
+        MakePack(pack, "*shipped\n随包附带。\n", "Bg/夜.png", "picture");
+        LetTheClockTickPast(pack);
+        for (int start = 0; start < 2; ++start) {
+            loader_->LoadCachedManifest({});
+            RunLoad();
+            ASSERT_TRUE(loader_->LastProblem().empty()) << c.name << ": " << loader_->LastProblem();
+        }
+        c.change();
+        bool failed = false;
+        loader_->LoadCachedManifest([&] { failed = true; });
+        RunLoad();
+        EXPECT_TRUE(failed) << c.name;
+        EXPECT_NE(loader_->LastProblem().find(c.why), std::string::npos)
+            << c.name << ": " << loader_->LastProblem();
+    }
+}
+
 TEST_F(ScenarioLoaderTest, WithoutAServerTheDownloadFailsAtOnce) {
     engine::LogCapture log;
     bool failed = false;
@@ -281,6 +364,39 @@ TEST(PackManifestTest, NumbersOutOfRangeAreRefusedNotCast) {
     }
     std::string error;
     EXPECT_TRUE(PackManifest::Parse(file("12"), error)) << error;
+}
+
+TEST(PackManifestTest, LookUpsFindWhatIsListedAndTheListedOrderIsKept) {
+    const std::string sha(64, 'a');
+    std::string text = R"({"format":1,"entry":"b.txt","files":[)";
+    const char* names[] = {"z.txt", "Bg/书房.png", "b.txt", "Bg/书房.jpg"};  // not in sorted order
+    for (const char* n : names) {
+        text += std::string(n == names[0] ? "" : ",") + R"({"name":")" + n +
+                R"(","size":1,"sha256":")" + sha + "\"}";
+    }
+    text += "]}";
+    std::string why;
+    auto parsed = PackManifest::Parse(text, why);
+    ASSERT_TRUE(parsed) << why;
+    // A copy outlives the manifest it was taken from and answers from its own files.
+    PackManifest copy = *parsed;
+    parsed.reset();
+    ASSERT_EQ(copy.files().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(copy.files()[i].name, names[i]);
+        EXPECT_EQ(copy.Find(names[i]), &copy.files()[i]) << names[i];
+    }
+    for (const char* absent : {"Bg/书房", "bg/书房.png", "", "b.txt "})
+        EXPECT_EQ(copy.Find(absent), nullptr) << absent;
+    EXPECT_EQ(copy.Scripts(), (std::vector<std::string>{"z.txt", "b.txt"}));
+    auto again = PackManifest::Parse(copy.ToJson(), why);
+    ASSERT_TRUE(again) << why;
+    EXPECT_EQ(again->files(), copy.files());
+
+    std::string twice = text;
+    twice.insert(twice.size() - 2, R"(,{"name":"b.txt","size":1,"sha256":")" + sha + "\"}");
+    EXPECT_FALSE(PackManifest::Parse(twice, why));
+    EXPECT_EQ(why, "manifest lists b.txt twice");
 }
 
 TEST_F(ScenarioLoaderTest, PlainHttpToAnotherHostIsRefused) {

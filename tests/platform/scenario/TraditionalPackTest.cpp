@@ -78,7 +78,7 @@ TEST(TraditionalPackTest, HasTheShippedPacksLabelsAndStatementsWithOtherWords) {
 TEST(TraditionalPackTest, FindsItsPicturesAndSoundsInTheShippedPack) {
     Packs p = LoadBoth();
     EXPECT_EQ(p.traditional.manifest().media, "Scenario");
-    for (const auto& f : p.traditional.manifest().files) EXPECT_EQ(f.name.find('/'), std::string::npos) << f.name;
+    for (const auto& f : p.traditional.manifest().files()) EXPECT_EQ(f.name.find('/'), std::string::npos) << f.name;
     auto own = p.simplified.FindResource(ResourceKind::Background, "洋馆大厅");
     ASSERT_TRUE(own);
     EXPECT_EQ(p.traditional.FindResource(ResourceKind::Background, "洋馆大厅"), own);
