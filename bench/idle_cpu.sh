@@ -14,7 +14,8 @@ command -v xdotool >/dev/null || { echo "idle_cpu: needs xdotool" >&2; exit 1; }
 hz=$(getconf CLK_TCK)
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # One screen: start the game, wait past the logo and the opening, tap the given points (window
-# pixels of a 720 x 1280 display), let the screen settle, then count.
+# pixels of a 720 x 1280 display; "hide" unmaps the window instead, as a minimised one is), let the
+# screen settle, then count.
 measure() {
     local label=$1; shift
     local data; data=$(mktemp -d)
@@ -22,7 +23,11 @@ measure() {
     local pid=$!
     sleep 13
     for point in "$@"; do
-        xdotool mousemove "${point%,*}" "${point#*,}" click 1
+        if [ "$point" = hide ]; then
+            xdotool search --sync --pid "$pid" | head -1 | xargs xdotool windowunmap
+        else
+            xdotool mousemove "${point%,*}" "${point#*,}" click 1
+        fi
         sleep 3
     done
     xdotool mousemove 700 1200
@@ -36,4 +41,6 @@ measure() {
         'BEGIN { printf "%-24s idle CPU %.2f %% of a core over %d s; peak RSS %.1f MiB\n", l, t * 100 / hz / s, s, r / 1024 }'
 }
 measure "title"
+# The story's first page waits for its tap with the next-page mark blinking.
 measure "story, first page" 270,750
+measure "story, window hidden" 270,750 hide

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/engine/AudioClip.h"
@@ -24,9 +25,12 @@
 #include "platform/scenario/StageView.h"
 #include "platform/scenario/TitleView.h"
 #include "platform/ui/Anchors.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/AnimatorController.h"
 #include "platform/ui/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Image.h"
@@ -100,6 +104,21 @@ std::optional<std::string> ReadFile(const std::filesystem::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The next-page mark blinks as a cursor does, held on and then off rather than faded, so a page
+// that waits for its tap needs a frame only at each flip.
+std::shared_ptr<const ui::AnimatorController> NextMarkBlink() {
+    static const auto controller = [] {
+        auto c = std::make_shared<ui::AnimatorController>();
+        auto& blink = c->AddLayer("Base Layer").AddState("Blink", 1.2f, true);
+        blink.tracks.push_back({"",
+                                ui::TrackProperty::Alpha,
+                                {ui::Keyframe::Alpha(0, 1), ui::Keyframe::Alpha(0.8f, 1),
+                                 ui::Keyframe::Alpha(0.8f, 0), ui::Keyframe::Alpha(1.2f, 0)}});
+        return c;
+    }();
+    return controller;
 }
 
 }  // namespace
@@ -578,6 +597,8 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     GameObject* next = MakeRect("Next", windowObject, 560, 250, 32, 38);
     MakeLabel("Text", next, MessageWindow::kNextMark, 24);
     out.message->NextMark = next;
+    next->AddComponent<ui::CanvasGroup>();
+    next->AddComponent<ui::Animator>()->runtimeAnimatorController(NextMarkBlink());
     windowObject->SetActive(false);
     // The skin's drawn mark stands in for the glyph when there is one.
     if (ui::Theme::PictureOf(ui::FrameSlot::NextPage)) {

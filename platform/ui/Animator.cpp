@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -319,6 +321,16 @@ void Animator::Apply(const AnimatorState& s, double seconds) {
 
 namespace {
 
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+bool ExitTimeAhead(const AnimatorLayer& layer, const AnimatorState& st, double normalized) {
+    auto ahead = [normalized](const AnimatorTransition& t) {
+        return t.hasExitTime && normalized <= t.exitTime;
+    };
+    return std::any_of(st.transitions.begin(), st.transitions.end(), ahead) ||
+           std::any_of(layer.anyStateTransitions.begin(), layer.anyStateTransitions.end(), ahead);
+}
+
 // Whether a state that was at `from` seconds before this frame can still change something in a
 // later frame: it loops over moving tracks or events, its one-shot clip has not played through
 // (one frame more, so that readers of the normalised time see it pass the end), or an exit-time
@@ -332,11 +344,54 @@ bool StillMoving(const AnimatorLayer& layer, const AnimatorState& st, double rat
     if (st.loop && (moves || !st.events.empty())) return true;
     const double normalized = from / length;
     if (!st.loop && normalized <= 1) return true;
-    auto ahead = [normalized](const AnimatorTransition& t) {
-        return t.hasExitTime && normalized <= t.exitTime;
+    return ExitTimeAhead(layer, st, normalized);
+}
+
+bool SameValues(const Keyframe& a, const Keyframe& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+// State seconds from `t` (within a pass of `length`) until a looping track sets anything other
+// than what it sets at `t`: between two keys of equal values, before the first key and after the
+// last, it holds. 0 while it moves.
+double TrackHold(const std::vector<Keyframe>& keys, double t, double length) {
+    const Keyframe now = Sample(keys, static_cast<float>(t));
+    if (std::all_of(keys.begin(), keys.end(),
+                    [&](const Keyframe& k) { return SameValues(k, now); }))
+        return kNever;
+    // The hold ends where the stretch towards the first differing key ahead begins.
+    auto scan = [&](double from, double& end) {
+        double start = from;
+        for (const Keyframe& k : keys) {
+            if (k.time <= from) continue;
+            if (start >= length) return false;
+            if (!SameValues(k, now)) {
+                end = start;
+                return true;
+            }
+            start = k.time;
+        }
+        return false;
     };
-    return std::any_of(st.transitions.begin(), st.transitions.end(), ahead) ||
-           std::any_of(layer.anyStateTransitions.begin(), layer.anyStateTransitions.end(), ahead);
+    double end = 0;
+    if (scan(t, end)) return end - t;
+    // Held to the end of the pass; the next one starts at the first key's values.
+    if (!SameValues(Sample(keys, 0), now)) return length - t;
+    if (scan(0, end)) return length - t + end;
+    return length - t;
+}
+
+// State seconds from `t` until a looping state next changes what it sets or sends an event.
+double LoopHold(const AnimatorState& st, double seconds, double length) {
+    const double t = std::fmod(seconds, length);
+    double hold = kNever;
+    for (const AnimationTrack& track : st.tracks) {
+        if (track.keys.size() > 1) hold = std::min(hold, TrackHold(track.keys, t, length));
+    }
+    for (const AnimationEvent& e : st.events) {
+        hold = std::min(hold, e.time > t ? e.time - t : e.time + length - t);
+    }
+    return hold;
 }
 
 }  // namespace
@@ -348,9 +403,18 @@ void Animator::Advance(float deltaTime) {
         if (!st) continue;
         double from = layers_[l].time;
         const double rate = static_cast<double>(speed_) * st->speed;
-        if (StillMoving(controller_->layers[l], *st, rate, from, LengthOf(*st)))
-            engine::Runtime::WakeWithin(0);
+        const double length = LengthOf(*st);
+        const bool moving = StillMoving(controller_->layers[l], *st, rate, from, length);
         layers_[l].time += static_cast<double>(deltaTime) * speed_ * st->speed;
+        // Stopped game time moves nothing; a looping state that holds (a blink between its
+        // flips) needs no frame until its next change.
+        if (moving && engine::Time::timeScale() > 0) {
+            double wait = 0;
+            if (st->loop && rate > 0 &&
+                !ExitTimeAhead(controller_->layers[l], *st, layers_[l].time / length))
+                wait = LoopHold(*st, layers_[l].time, length) / rate;
+            engine::Runtime::WakeWithin(wait);
+        }
         FireEvents(*st, from, layers_[l].time);
         if (!controller_ || l >= layers_.size()) return;  // an event handler replaced the controller
         TryTransitions(static_cast<int>(l));

@@ -192,3 +192,59 @@ TEST_F(AnimatorTest, AStateLeftStandingLetsTheFrameLoopRest) {
     EXPECT_TRUE(In("Idle"));
     EXPECT_EQ(runtime.IdleSeconds(), kNever);
 }
+
+// A looping state asks for the frame of its next change, not for every frame: a blink that holds
+// its alpha between flips lets the loop sleep until the flip, a fade needs every frame, and
+// stopped game time (the game paused) moves nothing.
+TEST_F(AnimatorTest, ALoopAsksOnlyForTheFramesInWhichItChanges) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    auto c = std::make_shared<AnimatorController>();
+    auto& layer = c->AddLayer("Base Layer");
+    auto& blink = layer.AddState("Blink", 1.0f, true);
+    blink.tracks.push_back({"",
+                            TrackProperty::Alpha,
+                            {Keyframe::Alpha(0, 1), Keyframe::Alpha(0.6f, 1),
+                             Keyframe::Alpha(0.6f, 0), Keyframe::Alpha(1.0f, 0)}});
+    // Scaled to 1 the whole pass: a track that ends where the next pass starts never changes.
+    blink.tracks.push_back(
+        {"", TrackProperty::Scale, {Keyframe::Scale(0, 1), Keyframe::Scale(1, 1)}});
+    auto& pulse = layer.AddState("Pulse", 1.0f, true);
+    pulse.tracks.push_back(
+        {"", TrackProperty::Alpha, {Keyframe::Alpha(0, 0.5f), Keyframe::Alpha(1, 1)}});
+    auto& tick = layer.AddState("Tick", 1.0f, true);
+    tick.events.push_back({0.25f, "OnTick", ""});
+    auto* group = go->AddComponent<ui::CanvasGroup>();
+    animator->runtimeAnimatorController(c);
+    runtime.RunFrames(2);
+
+    // The next change lands where the state's time plus the rest adds up to the flip.
+    struct Case {
+        int frames;  // run before looking
+        float alpha;
+        double nextChange;  // in state seconds since the state began
+    } blinkCases[] = {{0, 1, 0.6}, {36, 0, 1.0}, {30, 1, 1.6}};
+    for (const Case& k : blinkCases) {
+        SCOPED_TRACE(k.nextChange);
+        runtime.RunFrames(k.frames);
+        const double now = Normalized();
+        EXPECT_FLOAT_EQ(group->alpha(), k.alpha);
+        EXPECT_NEAR(now + runtime.IdleSeconds(), k.nextChange, 1e-4);
+    }
+    // At half speed the same rest takes twice as long.
+    animator->speed(0.5f);
+    runtime.Step();
+    EXPECT_NEAR(runtime.IdleSeconds(), (1.6 - Normalized()) * 2, 1e-3);
+    animator->speed(1);
+
+    animator->Play("Pulse");
+    runtime.RunFrames(2);
+    EXPECT_EQ(runtime.IdleSeconds(), 0);
+    engine::Time::timeScale(0);
+    runtime.RunFrames(2);
+    EXPECT_EQ(runtime.IdleSeconds(), kNever);
+    engine::Time::timeScale(1);
+
+    animator->Play("Tick");
+    runtime.RunFrames(2);
+    EXPECT_NEAR(Normalized() + runtime.IdleSeconds(), 0.25, 1e-4);
+}
