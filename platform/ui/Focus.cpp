@@ -68,6 +68,27 @@ std::string CaptionOf(const GameObject& go) {
     return {};
 }
 
+// The only text drawn directly beside `go` under the same parent: what names a value.
+std::string LabelOf(const GameObject& go) {
+    const GameObject* parent = go.ParentObject();
+    if (!parent) return {};
+    std::string label;
+    int found = 0;
+    for (const engine::Transform* child : parent->transform()->children()) {
+        const GameObject* sibling = child->gameObject();
+        if (sibling == &go || !sibling->activeInHierarchy()) continue;
+        const auto* text = sibling->GetComponent<Text>();
+        if (!text || !text->enabled() || text->text().empty()) continue;
+        label = text->text();
+        ++found;
+    }
+    return found == 1 ? label : std::string();
+}
+
+FocusTarget TargetOf(GameObject& go) {
+    return {&go, RectTransform::PlacementOf(go).world(), CaptionOf(go), LabelOf(go)};
+}
+
 Rect RectOf(const GameObject& go) { return RectTransform::PlacementOf(go).world(); }
 
 // A press at its centre would reach it now, and it may be used.
@@ -132,8 +153,11 @@ GameObject* DefaultOf(const std::vector<FocusTarget>& targets) {
 }
 
 void Tell(const FocusTarget& target) {
-    if (S().listener && !target.caption.empty()) {
-        engine::Runtime::Guarded("Focus listener", [&] { S().listener(target.caption); });
+    const std::string said = target.label.empty() || target.caption.empty()
+                                 ? target.label + target.caption
+                                 : target.label + "，" + target.caption;
+    if (S().listener && !said.empty()) {
+        engine::Runtime::Guarded("Focus listener", [&] { S().listener(said); });
     }
 }
 
@@ -325,7 +349,7 @@ bool Focus::Shown() { return S().shown; }
 std::optional<FocusTarget> Focus::Visible() {
     GameObject* go = S().current.Get();
     if (!S().shown || !Usable(go)) return std::nullopt;
-    return FocusTarget{go, RectOf(*go), CaptionOf(*go)};
+    return TargetOf(*go);
 }
 
 std::vector<FocusTarget> Focus::Targets() {
@@ -341,7 +365,7 @@ std::vector<FocusTarget> Focus::Targets() {
         if (!shows && !catches) continue;
         GameObject* go = EventSystem::ClickHandlerAbove(item.graphic->gameObject());
         if (!go || !seen.insert(go).second || !Usable(go)) continue;
-        out.push_back({go, RectOf(*go), CaptionOf(*go)});
+        out.push_back(TargetOf(*go));
     }
     ReadingOrder(out);
     return out;

@@ -40,6 +40,8 @@ struct FocusTarget {
     engine::GameObject* object = nullptr;
     Rect rect;            // design coordinates
     std::string caption;  // its own text, else the first text below it; may be empty
+    // The one text beside it that names it (a settings row's label left of its value), or empty.
+    std::string label;
 };
 
 enum class FocusMove { Next, Previous, Up, Down, Left, Right };
@@ -70,7 +72,8 @@ public:
     // Presses the focused control; false when it cannot take the focus now.
     static bool Press();
 
-    // Told the caption of each control the player moves the focus to by key (self-voicing).
+    // Told what each control the player moves the focus to by key says (self-voicing): its
+    // label and caption, "文字速度，中", or its caption alone.
     static void OnMovedByKey(std::function<void(const std::string& caption)> listener);
 
     // The ring's objects, which are nobody's content (a survey of the screen leaves them out).

@@ -1,5 +1,3 @@
-#include "platform/voice/Voice.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,14 +9,21 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Runtime.h"
+#include "platform/scenario/MainGameView.h"
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scenario/ScenarioUi.h"
-#include "platform/scenario/MainGameView.h"
 #include "platform/scenario/TitleView.h"
 #include "platform/ui/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/SilentAudioBackend.h"
+#include "platform/ui/Text.h"
 #include "platform/voice/EspeakSynthesiser.h"
+#include "platform/voice/Voice.h"
 
 namespace voice {
 namespace {
@@ -215,6 +220,46 @@ TEST_F(VoiceTest, TheArrowKeysSpeakTheFocusedChoice) {
     }
     EXPECT_EQ(synth_->texts(),
               (std::vector<std::string>{"cmn:去哪里？", "cmn:钟楼", "cmn:码头", "cmn:钟楼"}));
+}
+
+TEST_F(VoiceTest, TheKeyboardFocusSpeaksWhatItReachesAndALabelBesideIt) {
+    Build(1.0, true);
+    Voice::BindFocus();
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    auto place = [](engine::GameObject* go, float y) {
+        ui::RectTransform::PlaceCentered(go, {320, y}, {400, 80});
+        return go;
+    };
+    auto caption = [](engine::GameObject* parent, const std::string& text) {
+        auto* label = engine::GameObject::Create("Caption", parent);
+        label->AddComponent<ui::RectTransform>()->SetStretch();
+        label->AddComponent<ui::Text>()->text(text);
+    };
+    // A settings row: the name on the left, the value to press on the right; then a lone button.
+    auto* row = place(engine::GameObject::Create("Row", canvas), 300);
+    auto* name = engine::GameObject::Create("Label", row);
+    ui::RectTransform::PlaceCentered(name, {60, 40}, {120, 60});
+    name->AddComponent<ui::Text>()->text("音乐音量");
+    auto* value = engine::GameObject::Create("Value", row);
+    ui::RectTransform::PlaceCentered(value, {300, 40}, {180, 60});
+    value->AddComponent<ui::Image>();
+    value->AddComponent<ui::Button>();
+    caption(value, "100%");
+    auto* back = place(engine::GameObject::Create("Back", canvas), 600);
+    back->AddComponent<ui::Image>();
+    back->AddComponent<ui::Button>();
+    caption(back, "返回");
+    runtime_->Step();
+    for (int i = 0; i < 3; ++i) {
+        ui::Input::QueueKeyDown(ui::KeyCode::Tab);
+        ui::Input::QueueKeyUp(ui::KeyCode::Tab);
+        runtime_->Step();
+        Settle();
+    }
+    ui::Focus::OnMovedByKey({});
+    EXPECT_EQ(synth_->texts(),
+              (std::vector<std::string>{"cmn:音乐音量，100%", "cmn:返回", "cmn:音乐音量，100%"}));
 }
 
 TEST_F(VoiceTest, TheGamesPauseHoldsTheSpeechAndItGoesOnAfterwards) {
