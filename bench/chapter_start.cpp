@@ -29,6 +29,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace scenario;
 
+// A generated folder, removed when the program ends.
+struct TempFolder {
+    fs::path path;
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
 constexpr std::uint64_t kPackBytes = 200ull * 1000 * 1000;
 constexpr std::uint64_t kTrackBytes = 4ull * 1000 * 1000;
 
@@ -41,8 +50,8 @@ std::string ReadFile(const fs::path& p) {
 
 // The shipped pack copied under `root`/assets, filled up to kPackBytes with generated tracks.
 // Made once a process: writing and describing 200 MB takes seconds.
-const fs::path& BenchAssets() {
-    static const fs::path root = [] {
+fs::path BenchAssets() {
+    static const TempFolder root{[] {
         fs::path dir = fs::temp_directory_path() / "velmira-bench-chapter-start";
         fs::remove_all(dir);
         fs::path pack = dir / "assets/Resources/Scenario";
@@ -68,9 +77,9 @@ const fs::path& BenchAssets() {
         auto shipped = PackManifest::Parse(ReadFile(pack / PackManifest::kFileName), why);
         std::ofstream(pack / PackManifest::kFileName, std::ios::binary)
             << PackManifest::Describe(pack, shipped ? shipped->entry : "").ToJson();
-        return dir / "assets";
-    }();
-    return root;
+        return dir;
+    }()};
+    return root.path / "assets";
 }
 
 // The story scene's engine and loader, as a chapter start finds them.

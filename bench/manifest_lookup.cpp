@@ -19,6 +19,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace scenario;
 
+// A generated folder, removed when the program ends.
+struct TempFolder {
+    fs::path path;
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
 constexpr int kFiles = 7000;
 constexpr int kScripts = 10;
 
@@ -67,7 +76,7 @@ std::string FileName(const Resource& r, int index) {
 
 // A pack of kFiles files whose scripts name every picture and sound once.
 const fs::path& LintPack() {
-    static const fs::path dir = [] {
+    static const TempFolder dir{[] {
         fs::path d = fs::temp_directory_path() / "velmira-bench-manifest";
         fs::remove_all(d);
         auto resources = Resources();
@@ -107,8 +116,8 @@ const fs::path& LintPack() {
         std::ofstream(d / PackManifest::kFileName, std::ios::binary)
             << PackManifest::Describe(d).ToJson();
         return d;
-    }();
-    return dir;
+    }()};
+    return dir.path;
 }
 
 // Every resource looked up as the game's FindResource does: its candidates until one is listed.
