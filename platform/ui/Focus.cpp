@@ -18,6 +18,7 @@
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
@@ -216,6 +217,22 @@ int Nearest(const std::vector<FocusTarget>& targets, int from, FocusMove move) {
     return best;
 }
 
+int StepFrom(const std::vector<FocusTarget>& targets, int at, FocusMove move) {
+    const int n = static_cast<int>(targets.size());
+    if (move == FocusMove::Next) return (at + 1) % n;
+    if (move == FocusMove::Previous) return (at + n - 1) % n;
+    return Nearest(targets, at, move);
+}
+
+ScrollRect* ListAbove(const GameObject* go) {
+    for (const GameObject* o = go; o; o = o->ParentObject()) {
+        for (ScrollRect* list : o->GetComponents<ScrollRect>()) {
+            if (detail::Live(list)) return list;
+        }
+    }
+    return nullptr;
+}
+
 // Follows the modal layers: a layer that came on top takes the focus to its default control, one
 // that went gives it back.
 void TrackLayers() {
@@ -380,16 +397,34 @@ void Focus::Set(GameObject* object, bool show) {
 bool Focus::Move(FocusMove move) {
     State& s = S();
     auto targets = Targets();
-    const int at = IndexOf(targets, s.current.Get());
+    int at = IndexOf(targets, s.current.Get());
     if (at < 0 || !s.shown) return ShowHere();
-    const int n = static_cast<int>(targets.size());
-    int to = -1;
-    if (move == FocusMove::Next) {
-        to = (at + 1) % n;
-    } else if (move == FocusMove::Previous) {
-        to = (at + n - 1) % n;
-    } else {
-        to = Nearest(targets, at, move);
+    int to = StepFrom(targets, at, move);
+    // Leaving a list that still has rows out of view that way: the list turns one row on first,
+    // so a keyboard reaches every row a finger could scroll to.
+    ScrollRect* list = ListAbove(s.current.Get());
+    const bool forward = move == FocusMove::Down || move == FocusMove::Next;
+    const bool backward = move == FocusMove::Up || move == FocusMove::Previous;
+    const bool leaves = to < 0 || ListAbove(targets[static_cast<std::size_t>(to)].object) != list ||
+                        (move == FocusMove::Next && to < at) ||
+                        (move == FocusMove::Previous && to > at);
+    if (list && list->vertical() && (forward || backward) && leaves && list->content()) {
+        // In small steps until the next row is there or the list's end is in view.
+        const float step = targets[static_cast<std::size_t>(at)].rect.height / 4;
+        for (int i = 0; i < 64; ++i) {
+            const float before = list->content()->GetWorldRect().y;
+            engine::Runtime::Guarded("ScrollRect keyboard", [&] {
+                list->ScrollBy({0, forward ? -step : step});
+            });
+            if (list->content()->GetWorldRect().y == before) break;
+            targets = Targets();
+            at = IndexOf(targets, s.current.Get());
+            if (at < 0) return true;  // turned past the focused row: it stays focused
+            to = StepFrom(targets, at, move);
+            if (to >= 0 && ListAbove(targets[static_cast<std::size_t>(to)].object) == list &&
+                !(move == FocusMove::Next && to < at) && !(move == FocusMove::Previous && to > at))
+                break;
+        }
     }
     if (to < 0 || to == at) return false;
     s.current = targets[static_cast<std::size_t>(to)].object;

@@ -4,6 +4,7 @@
 #include "platform/ui/DrawList.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Theme.h"
 
 using engine::GameObject;
@@ -245,6 +246,52 @@ TEST_F(FocusTest, TheRingIsDrawnAroundTheFocusInTheThemesColoursAndGoesWithTheMo
     EXPECT_NE(ui::Theme::Make(ui::TextSize::Standard, ui::Contrast::High).colors.focus,
               ui::Theme::Make(ui::TextSize::Standard, ui::Contrast::Normal).colors.focus);
     ui::Theme::Use(ui::TextSize::Standard, ui::Contrast::Normal);
+}
+
+}  // namespace
+
+namespace {
+
+// Ten rows in a list that shows four, and a button under the list.
+class FocusListTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        auto* canvas = MakeCanvas();
+        auto* view = MakeImage("View", canvas, 100, 100, 300, 400)->gameObject();
+        list = view->AddComponent<ui::ScrollRect>();
+        auto* content = MakeRect("Content", view, 0, 0, 300, 1000);
+        list->content(content->GetComponent<ui::RectTransform>());
+        for (int i = 0; i < 10; ++i)
+            MakeButton("Row" + std::to_string(i), content, 0, i * 100.0f, 300, 80,
+                       "行" + std::to_string(i));
+        MakeButton("Back", canvas, 100, 600, 300, 80, "返回");
+        runtime.Step();
+    }
+    void Press(KeyCode key) {
+        ui::Input::QueueKeyDown(key);
+        ui::Input::QueueKeyUp(key);
+        runtime.Step();
+    }
+    std::string Focused() const {
+        auto v = ui::Focus::Visible();
+        return v ? v->caption : "(none)";
+    }
+    ui::ScrollRect* list = nullptr;
+};
+
+TEST_F(FocusListTest, TheArrowsTurnAListToReachEveryRowAndThenLeaveIt) {
+    Press(KeyCode::Tab);
+    EXPECT_EQ(Focused(), "行0");
+    for (int i = 0; i < 9; ++i) Press(KeyCode::DownArrow);
+    EXPECT_EQ(Focused(), "行9");
+    Press(KeyCode::DownArrow);
+    EXPECT_EQ(Focused(), "返回");
+    Press(KeyCode::UpArrow);
+    EXPECT_EQ(Focused(), "行9");
+    for (int i = 0; i < 9; ++i) Press(KeyCode::UpArrow);
+    EXPECT_EQ(Focused(), "行0");
+    Press(KeyCode::UpArrow);  // nothing above the list
+    EXPECT_EQ(Focused(), "行0");
 }
 
 }  // namespace
