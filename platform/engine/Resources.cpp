@@ -16,8 +16,10 @@ std::filesystem::path& Root() {
     return root;
 }
 
-std::map<std::string, std::shared_ptr<Texture2D>>& TextureCache() {
-    static std::map<std::string, std::shared_ptr<Texture2D>> cache;
+// Pictures are shared while something shows them and let go with the last user: kept for good,
+// every background a long story has shown would stay in memory.
+std::map<std::string, std::weak_ptr<Texture2D>>& TextureCache() {
+    static std::map<std::string, std::weak_ptr<Texture2D>> cache;
     return cache;
 }
 
@@ -96,7 +98,11 @@ std::optional<TextAsset> Resources::LoadText(const std::string& name) {
 }
 
 std::shared_ptr<Texture2D> Resources::LoadTexture(const std::string& name) {
-    if (auto it = TextureCache().find(name); it != TextureCache().end()) return it->second;
+    auto& cache = TextureCache();
+    if (auto it = cache.find(name); it != cache.end()) {
+        if (auto shared = it->second.lock()) return shared;
+    }
+    std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
     auto base = ResolveName("Resources", name);
     if (!base) return nullptr;
     auto path = FindWithExtension(*base, kPictureExtensions);
@@ -110,7 +116,7 @@ std::shared_ptr<Texture2D> Resources::LoadTexture(const std::string& name) {
         Debug::LogError("Resources: picture \"" + name + "\" could not be decoded");
         return nullptr;
     }
-    TextureCache()[name] = texture;
+    cache[name] = texture;
     return texture;
 }
 

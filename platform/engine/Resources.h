@@ -24,7 +24,7 @@ public:
     // "CSV/ChapterDataMaster" reads Resources/CSV/ChapterDataMaster.{csv,txt,json}. A missing
     // file or a refused name logs an error and yields nothing.
     static std::optional<TextAsset> LoadText(const std::string& name);
-    // Resources/<name>.{png,jpg,jpeg}; decoded once and shared.
+    // Resources/<name>.{png,jpg,jpeg}; decoded once and shared while anything holds it.
     static std::shared_ptr<Texture2D> LoadTexture(const std::string& name);
     // Resources/<name>.{ogg,wav,mp3}
     static std::shared_ptr<AudioClip> LoadAudio(const std::string& name);

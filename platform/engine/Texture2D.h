@@ -1,6 +1,10 @@
 #pragma once
 // A picture in memory: 8-bit RGBA, rows top to bottom. `version` changes whenever the pixels do,
 // so renderers know when to upload again.
+//
+// A decoded picture remembers the bytes it came from, so the renderer can let go of the decoded
+// pixels once it holds its own drawable copy (a background is megabytes, its file a tenth of
+// that); whoever reads the pixels afterwards gets them decoded again, the same as before.
 
 #include <cstdint>
 #include <memory>
@@ -22,9 +26,14 @@ public:
     void name(std::string value) { name_ = std::move(value); }
     std::uint32_t version() const { return version_; }
 
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    const std::vector<std::uint8_t>& pixels() const;
     // Replaces the whole picture (RGBA, width * height * 4 bytes).
     void SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
+    // Frees the decoded pixels of a picture that can decode them again from its file's bytes
+    // (not one whose pixels were changed since); true when they were freed or already were.
+    bool ReleasePixels();
+    // Whether the decoded pixels are in memory now.
+    bool resident() const { return !released_; }
     struct Color32 {
         std::uint8_t r = 0, g = 0, b = 0, a = 0;
         bool operator==(const Color32&) const = default;
@@ -33,11 +42,16 @@ public:
     void SetPixel(int x, int y, Color32 c);
 
 private:
+    void Restore() const;
+
     int width_ = 0;
     int height_ = 0;
     std::string name_;
     std::uint32_t version_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    // Decoded again on demand after a release.
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable bool released_ = false;
+    std::shared_ptr<const std::string> encoded_;  // what the pixels decode from, if anything
 };
 
 }  // namespace engine

@@ -13,9 +13,6 @@ bool SameOwner(const std::weak_ptr<engine::Texture2D>& a,
 
 const Raster::Image* TextureCache::Get(const std::shared_ptr<engine::Texture2D>& picture) {
     if (!picture || picture->width() <= 0 || picture->height() <= 0) return nullptr;
-    const auto expected = static_cast<std::size_t>(picture->width()) *
-                          static_cast<std::size_t>(picture->height()) * 4;
-    if (picture->pixels().size() != expected) return nullptr;
     auto it = entries_.find(picture.get());
     if (it != entries_.end() && SameOwner(it->second.owner, picture)) {
         if (it->second.version == picture->version()) return &it->second.image;
@@ -24,10 +21,20 @@ const Raster::Image* TextureCache::Get(const std::shared_ptr<engine::Texture2D>&
         it = entries_.emplace(picture.get(), Entry{}).first;
         it->second.owner = picture;
     }
+    const auto expected = static_cast<std::size_t>(picture->width()) *
+                          static_cast<std::size_t>(picture->height()) * 4;
+    const auto& pixels = picture->pixels();
+    if (pixels.size() != expected) {
+        entries_.erase(it);
+        return nullptr;
+    }
     Entry& e = it->second;
-    e.image.Assign(picture->width(), picture->height(), picture->pixels().data());
+    e.image.Assign(picture->width(), picture->height(), pixels.data());
     e.version = picture->version();
     ++uploads_;
+    // The drawable copy is all a frame needs; a picture that can decode its pixels again need not
+    // keep a second copy of them.
+    picture->ReleasePixels();
     return &e.image;
 }
 

@@ -3,7 +3,8 @@
 // and again only when the picture's version changes. A picture is known by its identity (the
 // shared object it lives in), not its address, so a new picture that happens to reuse a freed
 // one's memory is converted afresh. Copies of pictures that no longer exist are released at the
-// end of the frame.
+// end of the frame. A picture that can decode its pixels again (one read from a file) frees its
+// own decoded copy once converted, so a drawn picture is in memory once.
 
 #include <cstddef>
 #include <cstdint>

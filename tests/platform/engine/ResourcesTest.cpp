@@ -63,6 +63,33 @@ TEST_F(ResourcesTest, MissingAssetsLogAndYieldNothing) {
                                         "Resources: no picture named \"Pictures/Missing\""}));
 }
 
+TEST_F(ResourcesTest, APictureIsSharedWhileHeldAndLetGoWithItsLastUser) {
+    // A 2 x 1 PNG: one red and one half-transparent blue pixel.
+    static const unsigned char kPng[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+        0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4,
+        0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00, 0x0e, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8,
+        0xcf, 0xc0, 0x00, 0x42, 0x0d, 0x00, 0x0f, 0x7a, 0x03, 0x7e, 0x6a, 0x81, 0x31, 0xe1, 0x00,
+        0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    fs::create_directories(root / "Resources" / "Pictures");
+    std::ofstream(root / "Resources" / "Pictures" / "Dot.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(kPng), sizeof kPng);
+    Runtime runtime(Options());
+
+    auto first = Resources::LoadTexture("Pictures/Dot");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetPixel(0, 0), (Texture2D::Color32{255, 0, 0, 255}));
+    EXPECT_EQ(first->GetPixel(1, 0), (Texture2D::Color32{0, 0, 255, 128}));
+    EXPECT_EQ(Resources::LoadTexture("Pictures/Dot"), first);
+
+    std::weak_ptr<Texture2D> watch = first;
+    first.reset();
+    EXPECT_TRUE(watch.expired());
+    auto second = Resources::LoadTexture("Pictures/Dot");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetPixel(1, 0), (Texture2D::Color32{0, 0, 255, 128}));
+}
+
 TEST_F(ResourcesTest, AsyncLoadCompletesOnALaterFrame) {
     Runtime runtime(Options());
     std::optional<TextAsset> got;

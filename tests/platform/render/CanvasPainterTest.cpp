@@ -2,6 +2,7 @@
 
 #include "RenderTestSupport.h"
 #include "platform/render/CanvasPainter.h"
+#include "platform/render/ImageEncoder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectMask2D.h"
@@ -128,6 +129,42 @@ TEST_F(CanvasPainterTest, PicturesThatAreGoneAreReleased) {
     auto frame = Frame();
     EXPECT_TRUE(Near(frame->GetPixel(32, 32), {0, 0, 255, 255}));
     EXPECT_EQ(renderer->painter().textures().stats().cached, 1u);
+}
+
+TEST_F(CanvasPainterTest, ADrawnPictureFromAFileIsHeldOnceAndItsPixelsReadBackExactly) {
+    // Translucent pixels, which a premultiplied copy could not give back exactly.
+    auto original = std::make_shared<engine::Texture2D>(40, 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            original->SetPixel(x, y,
+                               {static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 8),
+                                200, static_cast<std::uint8_t>((x * 7 + y * 13) % 256)});
+        }
+    }
+    auto picture = engine::Texture2D::Decode(render::ImageEncoder::EncodeToPNG(*original), "p");
+    ASSERT_NE(picture, nullptr);
+    auto* canvas = MakeCanvas();
+    MakeRect("Raw", canvas, 0, 0, 400, 300)->AddComponent<ui::RawImage>()->texture(picture);
+    const auto drawn = Frame();
+    EXPECT_FALSE(picture->resident());
+
+    EXPECT_EQ(picture->GetPixel(13, 17), original->GetPixel(13, 17));
+    EXPECT_TRUE(picture->pixels() == original->pixels());
+    const auto version = picture->version();
+    EXPECT_EQ(picture->version(), version);
+
+    // Reading them back is no change: nothing is converted again and the frame is the same.
+    const auto again = Frame();
+    EXPECT_EQ(renderer->painter().textures().stats().uploads, 1u);
+    EXPECT_TRUE(again->pixels() == drawn->pixels());
+
+    // A picture the program changed is its own: its pixels stay.
+    picture->SetPixel(0, 0, {255, 0, 0, 255});
+    const auto changed = Frame();
+    EXPECT_TRUE(picture->resident());
+    EXPECT_FALSE(picture->ReleasePixels());
+    EXPECT_EQ(picture->GetPixel(0, 0), (engine::Texture2D::Color32{255, 0, 0, 255}));
+    EXPECT_GT(changed->GetPixel(1, 1).r, 200);  // was transparent over black
 }
 
 }  // namespace
