@@ -554,6 +554,9 @@ void Runtime::CompactComponents() {
         if (task->owner && !task->owner->life_->alive) {
             task->stopped = true;
             if (!task->running) task->root = Routine{};
+            // The owner's memory goes below, while the task may wait for the next pruning: a
+            // second compaction in this frame (two scenes unloaded at once) must not reach it.
+            task->owner = nullptr;
         }
     }
     // Now free the memory: dead components of live objects, then dead objects.

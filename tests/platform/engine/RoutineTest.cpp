@@ -7,6 +7,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 
 using namespace engine;
@@ -154,6 +155,34 @@ TEST(RoutineTest, RoutinesStopWithTheirOwner) {
         EXPECT_EQ(ticks, after) << c.what;
         EXPECT_EQ(runtime.RunningRoutineCount(), 0u) << c.what;
     }
+}
+
+// A routine still waiting when its scene goes, with another scene unloaded after it in the same
+// change: each unload frees what died, and the next must not look at the routine's gone owner.
+TEST(RoutineTest, ARoutineWaitingInOneOfTwoScenesUnloadedTogetherStops) {
+    Runtime runtime;
+    int ticks = 0;
+    SceneManager::RegisterScene("rt-first",
+                                [](Scene&) { GameObject::Create("other")->AddComponent<Host>(); });
+    // Added last, so unloaded first.
+    SceneManager::RegisterScene("rt-second", [&ticks](Scene&) {
+        GameObject::Create("host")->AddComponent<Host>()->StartCoroutine(Forever(ticks));
+    });
+    SceneManager::RegisterScene("rt-next", [](Scene&) {});
+    SceneManager::LoadScene("rt-first");
+    runtime.Step();
+    SceneManager::LoadScene("rt-second", LoadSceneMode::Additive);
+    runtime.RunFrames(2);
+    ASSERT_EQ(runtime.RunningRoutineCount(), 1u);
+
+    SceneManager::LoadScene("rt-next");
+    runtime.Step();
+    const int after = ticks;
+    runtime.RunFrames(3);
+    EXPECT_EQ(ticks, after);
+    EXPECT_EQ(runtime.RunningRoutineCount(), 0u);
+    EXPECT_EQ(SceneManager::GetSceneByName("rt-first"), nullptr);
+    EXPECT_EQ(SceneManager::GetSceneByName("rt-second"), nullptr);
 }
 
 TEST(RoutineTest, ExceptionsEndTheRoutineWithAnErrorOrReachTheAwaitingParent) {
