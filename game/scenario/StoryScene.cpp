@@ -1,17 +1,18 @@
 #include "game/scenario/StoryScene.h"
 
 #include "game/scenario/ChapterStart.h"
+#include "game/scenario/EndRollScene.h"
 #include "game/scenario/HintIcon.h"
 #include "game/scenario/LocationName.h"
 #include "game/scenario/PlatformScenarioLink.h"
 #include "game/scenario/RedWindow.h"
 #include "game/scenario/ScenarioMessageReceiver.h"
+#include "game/scenario/ScenarioStartChapter.h"
 #include "game/scenario/StoryWidgets.h"
 #include "game/scenes/CallScenario.h"
 #include "game/scenes/CameraAspectRig.h"
 #include "game/scenes/ChangeScene.h"
 #include "game/scenes/ChangeTitleScene.h"
-#include "game/scenes/EndRollScene.h"
 #include "game/scenes/GamePause.h"
 #include "game/scenes/Settings.h"
 #include "game/scenes/SpineContent.h"
@@ -144,7 +145,10 @@ void StoryScene::Build(engine::Scene&) {
     AddTitleButton(dialogCanvas);
     AddSoundPause(engineObject, {views.stage->Music.Get(), views.stage->Sound.Get()});
 
-    auto* starter = engine::GameObject::Create("CallScenario")->AddComponent<CallScenario>();
+    // The object the chapter's scenario is started from carries the marker of that place.
+    auto* startObject = engine::GameObject::Create("CallScenario");
+    startObject->AddComponent<ScenarioStartChapter>();
+    auto* starter = startObject->AddComponent<CallScenario>();
     starter->Engine = player;
     starter->Title = views.title;
     starter->MainGame = views.mainGame;

@@ -1,9 +1,10 @@
-#include "game/scenes/EndRollScene.h"
+#include "game/scenario/EndRollScene.h"
 
 #include <iterator>
 #include <memory>
 #include <string>
 
+#include "game/scenario/NextButton.h"
 #include "game/scenes/EndRollManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
@@ -37,6 +38,8 @@ constexpr int kCardCount = static_cast<int>(std::size(kCards));
 constexpr float kCardSeconds = EndRollScene::kRollSeconds / kCardCount;
 constexpr float kFadeSeconds = 0.8f;
 
+constexpr const char* kShowNextMessage = "ShowNext";
+
 std::string CardName(int i) { return "Card" + std::to_string(i); }
 
 // Each card fades in, stays and fades out in its own slice of the roll, so only one is ever
@@ -53,6 +56,9 @@ std::shared_ptr<ui::AnimatorController> RollController() {
                                 Keyframe::Alpha(from + kFadeSeconds, 1),
                                 Keyframe::Alpha(to - kFadeSeconds, 1), Keyframe::Alpha(to, 0)}});
     }
+    // Once the last card is in, a press need not wait for the roll to end.
+    roll.events.push_back(
+        {.time = (kCardCount - 1) * kCardSeconds + kFadeSeconds, .functionName = kShowNextMessage});
     return controller;
 }
 
@@ -82,9 +88,26 @@ void EndRollScene::Build(engine::Scene&) {
         text->raycastTarget(false);
     }
 
+    // Under the last card, and with it, the way on to the title at a press anywhere.
+    auto* next = engine::GameObject::Create("Next", root);
+    ui::RectTransform::PlaceCentered(next, {320, 960}, {600, 50});
+    auto* hint = next->AddComponent<ui::Text>();
+    hint->text(kNextHint);
+    hint->fontSize(26);
+    hint->color(ui::Color(0.55f, 0.55f, 0.6f, 1));
+    hint->alignment(ui::TextAnchor::MiddleCenter);
+    hint->raycastTarget(false);
+    next->AddComponent<NextButton>()->SceneName = EndRollManager::kTitleScene;
+    next->SetActive(false);
+
     auto* animator = root->AddComponent<ui::Animator>();
     animator->runtimeAnimatorController(RollController());
-    root->AddComponent<EndRollManager>()->_animator = animator;
+    auto* manager = root->AddComponent<EndRollManager>();
+    manager->_animator = animator;
+    engine::Ref<engine::GameObject> nextRef(next);
+    manager->RegisterMessageHandler(kShowNextMessage, [nextRef](const std::string&) {
+        if (nextRef) nextRef->SetActive(true);
+    });
 }
 
 void EndRollScene::Register() { engine::SceneManager::RegisterScene(kName, Build); }

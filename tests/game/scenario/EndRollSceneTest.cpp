@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "game/scenes/EndRollScene.h"
+#include "game/scenario/EndRollScene.h"
 #include "game/scenes/SpineContent.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/RectTransform.h"
 
@@ -63,4 +64,42 @@ TEST(EndRollSceneTest, TheStoryBelowTakesNoBackOrPressWhileTheNamesRoll) {
     EXPECT_TRUE(ui::DispatchBack()) << "the credits take Back";
     EXPECT_FALSE(storyWentBack);
     EXPECT_NE(SceneManager::GetSceneByName(EndRollScene::kName), nullptr) << "and keep rolling";
+}
+
+// A press goes on to the title only once the last card is in: then at once, with the standard
+// half-second fades, rather than at the end of the roll.
+TEST(EndRollSceneTest, APressOnTheLastCardGoesToTheTitleWithoutWaitingForTheRoll) {
+    engine::Runtime runtime;
+    EndRollScene::Register();
+    SceneManager::RegisterScene("ers-story-next", [](engine::Scene&) { game::AddFader(0); });
+    SceneManager::RegisterScene("title", [](engine::Scene&) { game::AddFader(0); });
+    SceneManager::LoadScene("ers-story-next");
+    runtime.Step();
+    SceneManager::LoadScene(EndRollScene::kName, engine::LoadSceneMode::Additive);
+    runtime.Step();
+    auto press = [&runtime] {
+        ui::Input::QueueMouseDown({320, 300});
+        ui::Input::QueueMouseUp({320, 300});
+        runtime.RunFrames(2);
+    };
+    auto hintShown = [] {
+        auto* next = engine::GameObject::Find("Next");
+        return next && next->activeInHierarchy();
+    };
+
+    runtime.RunFrames(60 * 10);
+    EXPECT_FALSE(hintShown());
+    press();
+    runtime.RunFrames(60);
+    EXPECT_EQ(SceneManager::GetSceneByName("title"), nullptr) << "the names roll on";
+
+    // The last card is fully in 0.8 s after its slice of the roll begins.
+    const float lastCardIn = EndRollScene::kRollSeconds * 7 / 8 + 0.8f;
+    runtime.RunFrames(static_cast<int>((lastCardIn - 11) * 60) + 2);
+    ASSERT_TRUE(hintShown());
+    ASSERT_GT(CardAlpha("Card7"), 0.9f);
+    press();
+    runtime.RunFrames(62);
+    EXPECT_NE(SceneManager::GetSceneByName("title"), nullptr);
+    EXPECT_EQ(SceneManager::GetSceneByName(EndRollScene::kName), nullptr);
 }

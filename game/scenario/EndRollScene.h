@@ -12,6 +12,8 @@ public:
     static constexpr float kRollSeconds = 32.0f;
     // Over the story's screens and dialogs, under the fader.
     static constexpr int kSortingOrder = 200;
+    // Shown with the last card: from then on a press goes to the title at once.
+    static constexpr const char* kNextHint = "点击屏幕返回标题";
 
     static void Build(engine::Scene& scene);
     static void Register();
