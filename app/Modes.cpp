@@ -5,22 +5,23 @@
 
 #include "app/CommandLine.h"
 #include "app/ConsolePlay.h"
+#include "app/DeferredAudio.h"
 #include "app/HeadlessDriver.h"
 #include "app/SubCommands.h"
 #include "framework/LumoraNativeShare.h"
 #include "game/GameScenes.h"
 #include "game/scenes/SaveProblemNotice.h"
 #include "game/scenes/Settings.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/MixerAudioBackend.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/WindowLoop.h"
-#include "platform/voice/Voice.h"
 #include "platform/ui/AudioBackend.h"
+#include "platform/voice/Voice.h"
 
 #if HAVE_XPREFSCOMMAND
 int RunXPrefsCommand(const std::vector<std::string>& args);
@@ -44,7 +45,8 @@ engine::RuntimeOptions Options(const std::filesystem::path& dataDir, engine::Clo
 // line asked for, the share feature's screen capture, the game's content and its first scene
 // (whose start-up component brings the framework up). False when the advertising settings are
 // refused.
-bool StartGame(const CommandLine& cl, const std::filesystem::path& dataDir, engine::Runtime& runtime) {
+bool StartGame(const CommandLine& cl, const std::filesystem::path& dataDir,
+               engine::Runtime& runtime) {
     std::string error;
     if (!cl.ads.Apply(dataDir, error)) {
         std::cerr << "velmira: " << error << "\n";
@@ -68,7 +70,8 @@ bool StartGame(const CommandLine& cl, const std::filesystem::path& dataDir, engi
 
 }  // namespace
 
-int RunSubCommand(const std::string& name, const std::vector<std::string>& args, const std::filesystem::path& dataDir) {
+int RunSubCommand(const std::string& name, const std::vector<std::string>& args,
+                  const std::filesystem::path& dataDir) {
     std::vector<std::string> withDir = args;
     withDir.push_back("--data-dir");
     withDir.push_back(dataDir.string());
@@ -82,7 +85,8 @@ int RunSubCommand(const std::string& name, const std::vector<std::string>& args,
     return 2;
 }
 
-int RunHeadless(const CommandLine& cl, const std::filesystem::path& dataDir, std::istream& script, bool interactive) {
+int RunHeadless(const CommandLine& cl, const std::filesystem::path& dataDir, std::istream& script,
+                bool interactive) {
     engine::Runtime runtime(Options(dataDir, engine::ClockKind::Fixed));
     std::unique_ptr<render::Renderer> renderer;
     try {
@@ -135,7 +139,13 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& dataDir) {
         return 1;
     }
     renderer->Attach(runtime);
-    ui::AudioBackend::Install(render::MixerAudioBackend::OpenOrSilent());
+    // The audio device opens at the end of the frame that first shows the window.
+    auto audio = std::make_shared<DeferredAudioBackend>(&render::MixerAudioBackend::OpenOrSilent);
+    ui::AudioBackend::Install(audio);
+    render::WindowTarget* window = renderer->window();
+    runtime.AddHook(engine::FramePhase::EndOfFrame, [audio, window] {
+        if (!audio->open() && window->shown()) audio->Open();
+    });
     if (!StartGame(cl, dataDir, runtime)) return 2;
     render::WindowLoop loop(runtime, *renderer);
     int code = loop.Run();
