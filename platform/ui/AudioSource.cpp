@@ -13,6 +13,14 @@ std::vector<AudioSource*>& LiveSources() {
     static std::vector<AudioSource*> sources;
     return sources;
 }
+struct Follower {
+    int voice;
+    AudioChannel channel;
+};
+std::vector<Follower>& Followers() {
+    static std::vector<Follower> followers;
+    return followers;
+}
 
 }  // namespace
 
@@ -29,6 +37,21 @@ void AudioSource::SetChannelVolume(AudioChannel channel, float value) {
     for (AudioSource* source : LiveSources()) {
         if (source->channel_ == channel) source->ApplyVolume();
     }
+    for (const Follower& f : Followers()) {
+        if (f.channel == channel)
+            AudioBackend::Current().SetVolume(f.voice, ChannelVolume(channel));
+    }
+}
+
+void AudioSource::Follow(int voice, AudioChannel channel) {
+    if (!voice) return;
+    Unfollow(voice);
+    Followers().push_back({voice, channel});
+    AudioBackend::Current().SetVolume(voice, ChannelVolume(channel));
+}
+
+void AudioSource::Unfollow(int voice) {
+    std::erase_if(Followers(), [voice](const Follower& f) { return f.voice == voice; });
 }
 
 void AudioSource::channel(AudioChannel value) {

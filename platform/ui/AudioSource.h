@@ -26,6 +26,10 @@ public:
     // a change reaches what is playing at once.
     static float ChannelVolume(AudioChannel channel);
     static void SetChannelVolume(AudioChannel channel, float value);
+    // A backend voice started outside any source (the self-voicing's speech) that follows the
+    // channel's volume from now on, as a source's sounds do, until Unfollow.
+    static void Follow(int voice, AudioChannel channel);
+    static void Unfollow(int voice);
 
     const std::shared_ptr<engine::AudioClip>& clip() const { return clip_; }
     void clip(std::shared_ptr<engine::AudioClip> value) { clip_ = std::move(value); }

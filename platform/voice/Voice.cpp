@@ -156,7 +156,10 @@ void Voice::Stop() {
     ++generation;
     waiting = false;
     TheWorker().Drop();
-    if (playing) ui::AudioBackend::Current().Stop(playing);
+    if (playing) {
+        ui::AudioBackend::Current().Stop(playing);
+        ui::AudioSource::Unfollow(playing);
+    }
     playing = 0;
 }
 
@@ -186,6 +189,7 @@ void Voice::Deliver(std::uint64_t requested, const Pcm& pcm) {
     request.oneShot = true;
     request.sourceName = "Voice";
     playing = ui::AudioBackend::Current().Play(request);
+    ui::AudioSource::Follow(playing, ui::AudioChannel::Effects);
     if (playing && held) ui::AudioBackend::Current().SetPaused(playing, true);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Self-voicing: speaks texts (a page's speaker and text, a dialog's message, the focused choice)
 // with the synthesiser on a worker thread and plays the speech through the process's audio
-// backend at the effects volume. A new Speak or Stop cuts what is speaking at once; speech that
-// was still being synthesised is dropped when it arrives. Every call but Flush is main-thread only.
+// backend at the effects volume, following a change of it while it speaks. A new Speak or Stop
+// cuts what is speaking at once; speech that was still being synthesised is dropped when it
+// arrives. Every call but Flush is main-thread only.
 
 #include <cstdint>
 #include <memory>

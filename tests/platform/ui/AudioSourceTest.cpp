@@ -89,6 +89,26 @@ TEST_F(AudioSourceTest, PitchAndVolumeReachEverythingTheSourceIsPlaying) {
     EXPECT_TRUE(source->isPlaying());  // held, not stopped
 }
 
+TEST_F(AudioSourceTest, AVoiceFollowingAChannelTakesEachChangeOfItsVolumeUntilLetGo) {
+    ui::AudioBackend& backend = ui::AudioBackend::Current();
+    ui::AudioPlayRequest request;
+    request.clip = Clip("voice", Wav(8000, 8000));
+    const int speech = backend.Play(request);
+    const int music = backend.Play(request);
+    AudioSource::SetChannelVolume(ui::AudioChannel::Effects, 0.5f);
+    AudioSource::Follow(speech, ui::AudioChannel::Effects);
+    AudioSource::Follow(music, ui::AudioChannel::Music);
+    EXPECT_FLOAT_EQ(audio->VolumeOf(speech), 0.5f);  // at once, not from the next change on
+    AudioSource::SetChannelVolume(ui::AudioChannel::Effects, 0.2f);
+    EXPECT_FLOAT_EQ(audio->VolumeOf(speech), 0.2f);
+    EXPECT_FLOAT_EQ(audio->VolumeOf(music), 1.0f);  // the other channel's voice is left alone
+    AudioSource::Unfollow(speech);
+    AudioSource::SetChannelVolume(ui::AudioChannel::Effects, 0.9f);
+    EXPECT_FLOAT_EQ(audio->VolumeOf(speech), 0.2f);
+    AudioSource::Unfollow(music);
+    AudioSource::SetChannelVolume(ui::AudioChannel::Effects, 1.0f);
+}
+
 TEST_F(AudioSourceTest, TheClipEndsAfterItsDurationAndPausedTimeDoesNotCount) {
     source->clip(Clip("voice", Wav(4000, 4000)));  // 0.5 s
     source->Play();

@@ -102,6 +102,8 @@ TEST_F(VoiceTest, EachPageSpeaksItsSpeakerThenItsTextInOrderAndAnAdvanceCutsIt) 
     const int first = audio_->played()[0].voice;
     EXPECT_EQ(audio_->played()[0].sourceName, "Voice");
     EXPECT_FLOAT_EQ(audio_->played()[0].volume, 0.5f);  // the effects volume
+    ui::AudioSource::SetChannelVolume(ui::AudioChannel::Effects, 0.25f);
+    EXPECT_FLOAT_EQ(audio_->VolumeOf(first), 0.25f);  // a change reaches the speech playing now
 
     runtime_->RunFrames(30);  // the page is typed out; the voice goes on
     ASSERT_EQ(Visible(), "第一页。");
