@@ -1,6 +1,7 @@
-// What the first play of a shipped sound costs: the mixer decodes a clip whole on its first play
-// and keeps the samples while it lives, so a track's decode time is a hitch at its @bgm and its
-// decoded size stays in memory.
+// What the first play of a shipped sound costs. A short sound is decoded whole on its first play
+// and its samples kept while the clip is in use, so its decode time is a hitch and its decoded size
+// stays in memory; that is why music streams instead (StreamStart): only the stream's start is
+// paid up front, and the samples are decoded a buffer at a time as it plays.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
@@ -23,6 +24,10 @@ std::string ReadAsset(const std::string& relative) {
 void DecodeFirstPlay(benchmark::State& state, const char* asset) {
     render::MixerAudioBackend mixer;  // the device and format the game decodes for
     const std::string bytes = ReadAsset(asset);
+    if (!mixer.Open()) {
+        state.SkipWithError("no audio device");
+        return;
+    }
     if (bytes.empty()) {
         state.SkipWithError("asset missing");
         return;
@@ -42,6 +47,59 @@ void DecodeFirstPlay(benchmark::State& state, const char* asset) {
     state.counters["decoded_MB"] = static_cast<double>(decoded) / (1024 * 1024);
 }
 
+// Starting a track as the game does (load the stream over the encoded bytes, start it, stop it).
+void StreamStart(benchmark::State& state, const char* asset) {
+    render::MixerAudioBackend mixer;
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = asset;
+    clip->bytes = std::make_shared<const std::string>(ReadAsset(asset));
+    if (clip->bytes->empty() || !mixer.Open()) {
+        state.SkipWithError("asset or audio device missing");
+        return;
+    }
+    ui::AudioPlayRequest request;
+    request.clip = clip;
+    request.loop = true;
+    request.stream = true;
+    for (auto _ : state) {
+        const int voice = mixer.Play(request);
+        if (!voice) {
+            state.SkipWithError("the stream did not start");
+            return;
+        }
+        mixer.Stop(voice);
+    }
+    state.counters["encoded_KB"] = static_cast<double>(clip->bytes->size()) / 1024;
+    state.counters["decoded_MB"] = 0;  // nothing is held decoded beyond the mixer's buffer
+}
+
+// The game's quit with music playing: what the main thread waits for when the backend ends.
+void QuitWhilePlaying(benchmark::State& state) {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = "title";
+    clip->bytes = std::make_shared<const std::string>(ReadAsset("Scenario/Bgm/title.ogg"));
+    ui::AudioPlayRequest request;
+    request.clip = clip;
+    request.loop = true;
+    request.stream = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mixer = std::make_unique<render::MixerAudioBackend>();
+        if (!mixer->Play(request)) {
+            state.SkipWithError("the stream did not start");
+            return;
+        }
+        SDL_Delay(50);  // the device is well into its buffers
+        state.ResumeTiming();
+        mixer.reset();
+    }
+}
+BENCHMARK(QuitWhilePlaying)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+BENCHMARK_CAPTURE(StreamStart, longest_track, "Scenario/Bgm/credits.ogg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StreamStart, title_track, "Scenario/Bgm/title.ogg")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeFirstPlay, longest_track, "Scenario/Bgm/credits.ogg")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeFirstPlay, title_track, "Scenario/Bgm/title.ogg")

@@ -19,6 +19,9 @@ struct AudioPlayRequest {
     bool loop = false;
     bool oneShot = false;
     std::string sourceName;  // the playing object's name, for traces
+    // A long sound (music): decoded from its encoded bytes as it plays instead of whole up front.
+    // The backend may play one stream at a time; a new one takes over from the one before.
+    bool stream = false;
 };
 
 class AudioBackend {

@@ -88,7 +88,9 @@ void AudioSource::Play() {
     voice_ = 0;
     paused_ = false;
     if (!clip_) return;
-    voice_ = b.Play({clip_, EffectiveVolume(), pitch_, loop_, false, name()});
+    AudioPlayRequest request{clip_, EffectiveVolume(), pitch_, loop_, false, name()};
+    request.stream = channel_ == AudioChannel::Music;
+    voice_ = b.Play(request);
 }
 
 void AudioSource::Stop() {

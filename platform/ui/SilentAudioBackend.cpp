@@ -55,8 +55,8 @@ int SilentAudioBackend::Play(const AudioPlayRequest& request) {
     v.pitch = request.pitch;
     v.loop = request.loop;
     voices_[id] = v;
-    played_.push_back({id, request.clip->name, request.sourceName, request.volume, request.pitch, request.loop,
-                       request.oneShot, engine::Time::frameCount()});
+    played_.push_back({id, request.clip->name, request.sourceName, request.volume, request.pitch,
+                       request.loop, request.oneShot, request.stream, engine::Time::frameCount()});
     return id;
 }
 

@@ -22,6 +22,7 @@ public:
         float pitch = 1;
         bool loop = false;
         bool oneShot = false;
+        bool stream = false;
         int frame = 0;  // engine frame in which it started
     };
 

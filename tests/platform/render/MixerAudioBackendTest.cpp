@@ -122,33 +122,137 @@ TEST(MixerAudioBackendTest, AClipThatCannotBeDecodedIsNotPlayedAndSaysSo) {
     EXPECT_EQ(mixer.Play(Request(nullptr)), 0);
 }
 
-TEST(MixerAudioBackendTest, AudioSourcesPlayThroughTheMixer) {
+TEST(MixerAudioBackendTest, AStreamPlaysUndecodedAndHoldsPausesAndTakesVolumeLikeAChannel) {
+    MixerAudioBackend mixer;
+    auto track = Wav("bgm", 2);
+    ui::AudioPlayRequest request = Request(track, 0.5f);
+    request.stream = true;
+    const int voice = mixer.Play(request);
+    ASSERT_GT(voice, 0);
+    EXPECT_EQ(mixer.StreamVoice(), voice);
+    EXPECT_EQ(mixer.ChannelOf(voice), -1);
+    EXPECT_EQ(mixer.DecodedClips(), 0u);  // nothing decoded up front
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+
+    mixer.SetPitch(voice, 0);
+    EXPECT_TRUE(mixer.IsPlaying(voice));  // held, not ended
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    mixer.SetPaused(voice, true);
+    mixer.SetPitch(voice, 1);  // a pitch change does not undo a pause
+    EXPECT_FALSE(mixer.IsPlaying(voice));
+    EXPECT_EQ(mixer.StreamVoice(), voice);
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    mixer.SetPaused(voice, false);
+    mixer.SetVolume(voice, 1);
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+
+    // The next track takes over; the old voice's late stop must not cut it.
+    const int next = mixer.Play(request);
+    EXPECT_FALSE(mixer.IsPlaying(voice));
+    mixer.Stop(voice);
+    EXPECT_TRUE(mixer.IsPlaying(next));
+    EXPECT_EQ(mixer.StreamVoice(), next);
+    mixer.Stop(next);
+    EXPECT_FALSE(mixer.IsPlaying(next));
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+
+    auto broken = std::make_shared<engine::AudioClip>();
+    broken->name = "broken";
+    broken->bytes = std::make_shared<const std::string>("not a sound at all");
+    request.clip = broken;
+    engine::LogCapture log;
+    EXPECT_EQ(mixer.Play(request), 0);
+    EXPECT_TRUE(log.Contains("broken"));
+}
+
+TEST(MixerAudioBackendTest, MusicSourcesStreamAndEffectSourcesPlayOnChannels) {
     engine::Runtime runtime;
     auto mixer = std::make_shared<MixerAudioBackend>();
     ui::AudioBackend::Install(mixer);
-    auto* source = engine::GameObject::Create("Bgm")->AddComponent<ui::AudioSource>();
-    source->clip(Wav("bgm", 2));
-    source->loop(true);
-    source->Play();
-    EXPECT_TRUE(source->isPlaying());
-    source->pitch(0);  // how the game pauses its sound
-    EXPECT_TRUE(source->isPlaying());
-    source->Stop();
-    EXPECT_FALSE(source->isPlaying());
+    auto* music = engine::GameObject::Create("Music")->AddComponent<ui::AudioSource>();
+    music->channel(ui::AudioChannel::Music);
+    music->clip(Wav("bgm", 2));
+    music->loop(true);
+    music->Play();
+    auto* rain = engine::GameObject::Create("Rain")->AddComponent<ui::AudioSource>();
+    rain->clip(Wav("rain", 2));
+    rain->loop(true);
+    rain->Play();
+    EXPECT_NE(mixer->StreamVoice(), 0);
+    EXPECT_EQ(mixer->DecodedClips(), 1u);  // the rain only
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(rain->isPlaying());
+
+    music->volume(0.5f);  // a fade's step
+    ui::AudioSource::SetChannelVolume(ui::AudioChannel::Music, 0.5f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+    ui::AudioSource::SetChannelVolume(ui::AudioChannel::Music, 1);
+    music->pitch(0);  // how the game pauses its sound
+    rain->pitch(0);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    music->pitch(1);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    music->Stop();
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_TRUE(rain->isPlaying());
     ui::AudioBackend::Install(nullptr);
 }
 
-TEST(MixerAudioBackendTest, WithoutAnAudioDeviceTheGameIsSilent) {
+TEST(MixerAudioBackendTest, TheDeviceOpensOnTheFirstSoundAndClosesOnceNothingIsLive) {
+    engine::Runtime runtime;  // runs the check an ended sound posts
+    MixerAudioBackend mixer(0);
+    EXPECT_FALSE(mixer.DeviceOpen());
+    auto kept = Wav("button", 1);
+    const int held = mixer.Play(Request(kept));
+    const int other = mixer.Play(Request(Wav("speech", 1)));  // nobody else holds this clip
+    EXPECT_TRUE(mixer.DeviceOpen());
+    EXPECT_EQ(mixer.DecodedClips(), 2u);
+
+    mixer.SetPitch(held, 0);
+    mixer.Stop(other);
+    runtime.Step();
+    EXPECT_TRUE(mixer.DeviceOpen());  // a held voice keeps it
+    mixer.Stop(held);
+    runtime.Step();
+    EXPECT_FALSE(mixer.DeviceOpen());
+    EXPECT_EQ(mixer.DecodedClips(), 1u);  // the speech went; the button is kept for next time
+
+    const int again = mixer.Play(Request(kept, 1, false));
+    EXPECT_TRUE(mixer.DeviceOpen());
+    EXPECT_TRUE(mixer.IsPlaying(again));
+    EXPECT_GE(mixer.ChannelOf(again), 0);
+}
+
+TEST(MixerAudioBackendTest, ASoundWhileTheDeviceWaitsToCloseKeepsItOpen) {
+    engine::Runtime runtime;
+    MixerAudioBackend mixer(3600);
+    auto clip = Wav("button", 1);
+    mixer.Stop(mixer.Play(Request(clip)));
+    runtime.Step();  // the close now waits out its hour
+    const int voice = mixer.Play(Request(clip));
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    EXPECT_TRUE(mixer.DeviceOpen());  // returns at once: the close was called off
+}
+
+TEST(MixerAudioBackendTest, WithoutAnAudioDeviceTheGamePlaysSilently) {
     const std::string before = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     engine::LogCapture log;
     auto backend = MixerAudioBackend::OpenOrSilent();
+    EXPECT_FALSE(log.Contains("without sound"));  // nothing is opened before a sound
+    const int voice = backend->Play(Request(Wav("bgm", 2)));
+    backend->Play(Request(Wav("se", 1)));
     setenv("SDL_AUDIODRIVER", before.c_str(), 1);
-    EXPECT_NE(dynamic_cast<ui::SilentAudioBackend*>(backend.get()), nullptr);
+    EXPECT_EQ(log.Texts(engine::LogLevel::Warning).size(), 1u);
     EXPECT_TRUE(log.Contains("plays without sound"));
-
-    auto working = MixerAudioBackend::OpenOrSilent();
-    EXPECT_NE(dynamic_cast<MixerAudioBackend*>(working.get()), nullptr);
+    // The silent backend's voice: it plays its length, and a stop ends it.
+    EXPECT_TRUE(backend->IsPlaying(voice));
+    backend->Stop(voice);
+    EXPECT_FALSE(backend->IsPlaying(voice));
 }
 
 }  // namespace

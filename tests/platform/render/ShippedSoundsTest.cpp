@@ -64,7 +64,8 @@ Decoded Decode(const fs::path& file) {
 }
 
 TEST(ShippedSoundsTest, EveryTrackAndEffectDecodesAtTheLengthItsUseAllowsAndSounds) {
-    render::MixerAudioBackend mixer;  // opens the mixer the decoding needs
+    render::MixerAudioBackend mixer;
+    ASSERT_TRUE(mixer.Open());  // decoding needs the device's format
     struct Group {
         const char* folder;
         std::vector<const char*> names;

@@ -89,6 +89,21 @@ TEST_F(AudioSourceTest, PitchAndVolumeReachEverythingTheSourceIsPlaying) {
     EXPECT_TRUE(source->isPlaying());  // held, not stopped
 }
 
+TEST_F(AudioSourceTest, MusicIsAskedToStreamAndOtherSoundsAreNot) {
+    auto* music = engine::GameObject::Create("Music")->AddComponent<AudioSource>();
+    music->channel(ui::AudioChannel::Music);
+    music->clip(Clip("bgm", "ogg bytes"));
+    music->Play();
+    music->PlayOneShot(Clip("sting", "ogg bytes"));
+    source->clip(Clip("rain", "ogg bytes"));
+    source->loop(true);
+    source->Play();
+    ASSERT_EQ(audio->played().size(), 3u);
+    EXPECT_TRUE(audio->played()[0].stream);
+    EXPECT_FALSE(audio->played()[1].stream);  // a one-shot is short whatever its channel
+    EXPECT_FALSE(audio->played()[2].stream);
+}
+
 TEST_F(AudioSourceTest, AVoiceFollowingAChannelTakesEachChangeOfItsVolumeUntilLetGo) {
     ui::AudioBackend& backend = ui::AudioBackend::Current();
     ui::AudioPlayRequest request;
