@@ -95,6 +95,7 @@ TEST_F(ShippedPicturesTest, WhatTheScriptsNameDecodesAtTheSizeOfItsPlace) {
     ASSERT_FALSE(named[ResourceKind::Background].empty()) << "the scripts name no background";
 
     render::MixerAudioBackend mixer;  // the decoder the game plays sounds with
+    ASSERT_TRUE(mixer.Open());        // decoding needs the device's format
     for (const auto& [kind, names] : named) {
         for (const std::string& name : names) {
             SCOPED_TRACE(name);
