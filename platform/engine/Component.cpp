@@ -1,6 +1,7 @@
 #include "platform/engine/Component.h"
 
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SceneChanges.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::enabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    SceneChanges::Layout();
     if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
     const std::string who = TypeName();
     if (value && !onEnableCalled_) {

@@ -2,6 +2,7 @@
 // A behaviour attached to a game object. Override any of the lifecycle calls; the runtime calls
 // them in the frame order of Runtime.h and catches (and logs) whatever they throw.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -55,6 +56,14 @@ public:
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
 
+    // Kinds a layer above tags its components with (bits of its own choosing), so that the walks
+    // it does every frame find them without casting; the engine only keeps them.
+    std::uint32_t roles() const { return roles_; }
+
+protected:
+    // From a constructor only: the object sums its components' roles as they are attached.
+    void AddRole(std::uint32_t role) { roles_ |= role; }
+
 private:
     friend class GameObject;
     friend class Runtime;
@@ -63,6 +72,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    std::uint32_t roles_ = 0;
     std::map<std::string, std::function<void(const std::string&)>> messageHandlers_;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneChanges.h"
 
 namespace engine {
 
@@ -30,7 +31,9 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
+    roles_ |= c->roles();
     components_.push_back(std::move(component));
+    SceneChanges::Layout();
     Runtime::Current().OnComponentAttached(c);
 }
 
@@ -49,6 +52,7 @@ void GameObject::VisitSubtree(bool includeInactive, const std::function<void(con
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
+    SceneChanges::Layout();
     GameObject* parent = ParentObject();
     UpdateActiveInHierarchy(parent ? parent->activeInHierarchy() : true);
 }

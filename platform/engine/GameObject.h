@@ -1,6 +1,7 @@
 #pragma once
 // A named node of a scene: owns its components (the Transform first) and sits in the hierarchy.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,6 +85,19 @@ public:
     void VisitSubtree(bool includeInactive, const std::function<void(const GameObject&)>& visit) const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Every role any of its components was tagged with (a destroyed one's may linger).
+    std::uint32_t roles() const { return roles_; }
+    // The first component tagged with `role` that is alive and not about to be destroyed, as
+    // the type the role stands for; nullptr when there is none.
+    template <class T>
+    T* FirstWithRole(std::uint32_t role) const {
+        if (!(roles_ & role)) return nullptr;
+        for (const auto& c : components_) {
+            if ((c->roles() & role) && c->IsAlive() && !c->IsDestroyPending())
+                return static_cast<T*>(c.get());
+        }
+        return nullptr;
+    }
 
     // First live, active object with this name in the loaded scenes (load order, creation order).
     // A name with slashes is a path from a root object ("Canvas/Panel/Button").
@@ -105,6 +119,7 @@ private:
     Transform* transform_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    std::uint32_t roles_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

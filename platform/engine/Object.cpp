@@ -9,6 +9,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SceneChanges.h"
 
 namespace engine {
 namespace {
@@ -24,13 +25,18 @@ std::string Demangle(const char* mangled) {
 
 Object::Object() : id_(nextObjectId++), life_(std::make_shared<ObjectLife>()) {}
 
-Object::~Object() { life_->alive = false; }
+Object::~Object() {
+    life_->alive = false;
+    SceneChanges::Layout();
+}
 
 void Object::Destroy(Object* obj, float delay) {
     if (!obj || !obj->IsAlive()) return;
     Runtime* runtime = Runtime::CurrentOrNull();
     if (!runtime) return;
     runtime->RequestDestroy(obj, delay);
+    // An object about to go is already left out of what is laid out and drawn.
+    SceneChanges::Layout();
 }
 
 void Object::DontDestroyOnLoad(Object* obj) {

@@ -15,6 +15,7 @@ void Transform::SetParent(Transform* parent) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    SceneChanges::Layout();
     GameObject* go = gameObject();
     go->UpdateActiveInHierarchy(parent_ ? parent_->gameObject()->activeInHierarchy() : true);
 }
@@ -53,6 +54,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    SceneChanges::Layout();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) : 0); }

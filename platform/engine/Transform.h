@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneChanges.h"
 
 namespace engine {
 
@@ -34,8 +35,9 @@ public:
     // "root/child/grandchild"
     std::string Path() const;
 
-    Vector3 localPosition;
-    Vector3 localScale{1, 1, 1};
+    // Assigning either counts as a layout change (see SceneChanges).
+    Tracked<Vector3> localPosition;
+    Tracked<Vector3> localScale{Vector3{1, 1, 1}};
 
 private:
     friend class GameObject;

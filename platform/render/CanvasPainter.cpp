@@ -33,11 +33,7 @@ Raster::Rgba CanvasPainter::ToRgba(const ui::Color& c) {
             ui::Color::ToByte(c.a)};
 }
 
-ui::Rect CanvasPainter::LayoutRect(const ui::DrawItem& item) {
-    // Not Graphic::rectTransform(): that adds one, which would move the widget.
-    const auto* rt = item.graphic->gameObject()->GetComponent<ui::RectTransform>();
-    return rt ? rt->rect() : ui::Rect{0, 0, item.rect.width, item.rect.height};
-}
+ui::Rect CanvasPainter::LayoutRect(const ui::DrawItem& item) { return item.local; }
 
 void CanvasPainter::Paint(Raster& raster, const std::vector<ui::DrawItem>& items) {
     scale_ = ui::Canvas::ScaleFactor();

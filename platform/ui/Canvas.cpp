@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneChanges.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/Roles.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UiRuntime.h"
 
@@ -18,7 +20,12 @@ std::vector<Canvas*>& Registry() {
 }
 }  // namespace
 
-Canvas::Canvas() { Registry().push_back(this); }
+Canvas::Canvas() {
+    AddRole(detail::kCanvasRole);
+    Registry().push_back(this);
+}
+
+void Canvas::sortingOrder(int value) { engine::SceneChanges::SetLayout(sortingOrder_, value); }
 
 Canvas::~Canvas() { std::erase(Registry(), this); }
 
@@ -26,7 +33,8 @@ void Canvas::Awake() { UiRuntime::EnsureInstalled(); }
 
 bool Canvas::isRootCanvas() const {
     for (const engine::GameObject* go = gameObject()->ParentObject(); go; go = go->ParentObject()) {
-        if (const auto* c = go->GetComponent<Canvas>(); c && c->enabled()) return false;
+        if (const auto* c = go->FirstWithRole<Canvas>(detail::kCanvasRole); c && c->enabled())
+            return false;
     }
     return true;
 }
@@ -34,7 +42,7 @@ bool Canvas::isRootCanvas() const {
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
     for (const engine::GameObject* go = gameObject()->ParentObject(); go; go = go->ParentObject()) {
-        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled()) root = c;
+        if (auto* c = go->FirstWithRole<Canvas>(detail::kCanvasRole); c && c->enabled()) root = c;
     }
     return root;
 }

@@ -24,7 +24,7 @@ public:
     ~Canvas() override;
 
     int sortingOrder() const { return sortingOrder_; }
-    void sortingOrder(int value) { sortingOrder_ = value; }
+    void sortingOrder(int value);
 
     // No enabled canvas above it in the hierarchy.
     bool isRootCanvas() const;

@@ -5,19 +5,26 @@
 // A disabled CanvasGroup component has no effect.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneChanges.h"
 
 namespace ui {
 
 class CanvasGroup : public engine::Component {
 public:
+    CanvasGroup();
+
     float alpha() const { return alpha_; }
-    void alpha(float value) { alpha_ = value < 0 ? 0 : (value > 1 ? 1 : value); }
+    void alpha(float value) {
+        engine::SceneChanges::SetDraw(alpha_, value < 0 ? 0.0f : (value > 1 ? 1.0f : value));
+    }
     bool interactable() const { return interactable_; }
-    void interactable(bool value) { interactable_ = value; }
+    void interactable(bool value) { engine::SceneChanges::SetDraw(interactable_, value); }
     bool blocksRaycasts() const { return blocksRaycasts_; }
-    void blocksRaycasts(bool value) { blocksRaycasts_ = value; }
+    void blocksRaycasts(bool value) { engine::SceneChanges::SetDraw(blocksRaycasts_, value); }
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
-    void ignoreParentGroups(bool value) { ignoreParentGroups_ = value; }
+    void ignoreParentGroups(bool value) {
+        engine::SceneChanges::SetDraw(ignoreParentGroups_, value);
+    }
 
     // The combined effect of the groups on `go` and above it.
     struct Effect {

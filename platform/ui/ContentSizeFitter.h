@@ -3,6 +3,8 @@
 // that grows with its rows). Without a layout group there it does nothing.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneChanges.h"
+#include "platform/ui/Roles.h"
 
 namespace ui {
 
@@ -10,10 +12,11 @@ enum class FitMode { Unconstrained, PreferredSize };
 
 class ContentSizeFitter : public engine::Component {
 public:
+    ContentSizeFitter() { AddRole(detail::kSizeFitterRole); }
     FitMode horizontalFit() const { return horizontalFit_; }
-    void horizontalFit(FitMode value) { horizontalFit_ = value; }
+    void horizontalFit(FitMode value) { engine::SceneChanges::SetLayout(horizontalFit_, value); }
     FitMode verticalFit() const { return verticalFit_; }
-    void verticalFit(FitMode value) { verticalFit_ = value; }
+    void verticalFit(FitMode value) { engine::SceneChanges::SetLayout(verticalFit_, value); }
 
     void SetLayout();
 

@@ -9,6 +9,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Roles.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 
@@ -27,35 +28,47 @@ struct Walker {
     // object: their subtrees get clipped once the walk reaches them.
     std::vector<const GameObject*> viewports;
 
-    void Visit(const GameObject& go, const Placement& placement, const Rect& clip, CanvasGroup::Effect effect) {
-        for (const CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
-            if (!g->IsAlive() || !g->enabled()) continue;
-            if (g->ignoreParentGroups()) effect = CanvasGroup::Effect{};
-            effect.alpha *= g->alpha();
-            effect.interactable = effect.interactable && g->interactable();
-            effect.blocksRaycasts = effect.blocksRaycasts && g->blocksRaycasts();
-        }
+    void Visit(const GameObject& go, const Placement& placement, const Rect& clip,
+               CanvasGroup::Effect effect) {
+        detail::ForEachWithRole<const CanvasGroup>(
+            go, detail::kCanvasGroupRole, [&](const CanvasGroup& g) {
+                if (!g.IsAlive() || !g.enabled()) return;
+                if (g.ignoreParentGroups()) effect = CanvasGroup::Effect{};
+                effect.alpha *= g.alpha();
+                effect.interactable = effect.interactable && g.interactable();
+                effect.blocksRaycasts = effect.blocksRaycasts && g.blocksRaycasts();
+            });
 
         const Rect world = placement.world();
-        for (const Graphic* graphic : go.GetComponents<Graphic>()) {
-            if (!graphic->IsAlive() || !graphic->enabled()) continue;
-            Emit(*graphic, world, clip, effect);
+        if (go.roles() & detail::kGraphicRole) {
+            const Rect local = LocalOf(go, placement, world);
+            detail::ForEachWithRole<const Graphic>(go, detail::kGraphicRole,
+                                                   [&](const Graphic& graphic) {
+                                                       if (!graphic.IsAlive() || !graphic.enabled())
+                                                           return;
+                                                       Emit(graphic, world, local, clip, effect);
+                                                   });
         }
 
         Rect childClip = clip;
         bool clips = false;
-        if (const auto* mask = go.GetComponent<RectMask2D>(); mask && mask->enabled()) clips = true;
-        std::size_t pushed = 0;
-        for (const ScrollRect* scroll : go.GetComponents<ScrollRect>()) {
-            if (!scroll->IsAlive() || !scroll->enabled()) continue;
-            RectTransform* vp = scroll->viewport();
-            if (!vp || vp->gameObject() == &go) {
-                clips = true;
-            } else {
-                viewports.push_back(vp->gameObject());
-                ++pushed;
-            }
+        if (const auto* mask = go.FirstWithRole<RectMask2D>(detail::kRectMaskRole);
+            mask && mask->enabled()) {
+            clips = true;
         }
+        std::size_t pushed = 0;
+        detail::ForEachWithRole<const ScrollRect>(go, detail::kScrollRectRole,
+                                                  [&](const ScrollRect& scroll) {
+                                                      if (!scroll.IsAlive() || !scroll.enabled())
+                                                          return;
+                                                      RectTransform* vp = scroll.viewport();
+                                                      if (!vp || vp->gameObject() == &go) {
+                                                          clips = true;
+                                                      } else {
+                                                          viewports.push_back(vp->gameObject());
+                                                          ++pushed;
+                                                      }
+                                                  });
         if (std::find(viewports.begin(), viewports.end(), &go) != viewports.end()) clips = true;
         if (clips) childClip = Rect::Intersect(childClip, world);
 
@@ -67,7 +80,16 @@ struct Walker {
         viewports.resize(viewports.size() - pushed);
     }
 
-    void Emit(const Graphic& graphic, const Rect& world, const Rect& clip, const CanvasGroup::Effect& effect) {
+    static Rect LocalOf(const GameObject& go, const Placement& placement, const Rect& world) {
+        const auto* rt = go.FirstWithRole<RectTransform>(detail::kRectTransformRole);
+        if (!rt) return {0, 0, world.width, world.height};
+        const engine::Vector2 pivot = rt->pivot();
+        const Rect& r = placement.local;
+        return {-pivot.x * r.width, -pivot.y * r.height, r.width, r.height};
+    }
+
+    void Emit(const Graphic& graphic, const Rect& world, const Rect& local, const Rect& clip,
+              const CanvasGroup::Effect& effect) {
         DrawItem item;
         item.kind = graphic.kind();
         item.graphic = &graphic;
@@ -80,6 +102,7 @@ struct Walker {
         item.canvas = canvas;
         item.material = graphic.material().get();
         item.rect = world;
+        item.local = local;
         item.alpha = graphic.color().a * effect.alpha * graphic.rendererAlpha();
         item.color = graphic.color();
         item.color.a = item.alpha;

@@ -33,7 +33,10 @@ struct DrawItem {
     const Text* text = nullptr;
     const Canvas* canvas = nullptr;   // the root canvas it is drawn on
     const Material* material = nullptr;  // nullptr: default UI shader
-    Rect rect;                        // design coordinates
+    Rect rect;                           // design coordinates
+    // The widget's own rectangle, unscaled, as RectTransform::rect() gives it (an object
+    // without a RectTransform: its drawn size at the origin). Texts are laid out in it.
+    Rect local;
     // colour alpha x every CanvasGroup alpha above it x rendererAlpha
     float alpha = 1;
     Color color;  // the graphic's colour with `alpha` as its alpha

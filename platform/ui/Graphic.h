@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneChanges.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Material.h"
 
@@ -20,19 +21,24 @@ enum class GraphicKind { Shape, Image, RawImage, Text };
 
 class Graphic : public engine::Component {
 public:
+    Graphic();
+
     const Color& color() const { return color_; }
-    virtual void color(const Color& value) { color_ = value; }
+    virtual void color(const Color& value) { engine::SceneChanges::SetDraw(color_, value); }
     bool raycastTarget() const { return raycastTarget_; }
-    void raycastTarget(bool value) { raycastTarget_ = value; }
+    void raycastTarget(bool value) { engine::SceneChanges::SetDraw(raycastTarget_, value); }
 
     // The graphic's own material; nullptr draws with the default UI shader.
     const std::shared_ptr<Material>& material() const { return material_; }
-    void material(std::shared_ptr<Material> value) { material_ = std::move(value); }
+    void material(std::shared_ptr<Material> value) {
+        if (value != material_) engine::SceneChanges::Draw();
+        material_ = std::move(value);
+    }
 
     // A fade factor owned by the widget machinery (a toggle's check mark), separate from colour
     // so that game code setting the colour does not undo it. Multiplies into the drawn alpha.
     float rendererAlpha() const { return rendererAlpha_; }
-    void rendererAlpha(float value) { rendererAlpha_ = value; }
+    void rendererAlpha(float value) { engine::SceneChanges::SetDraw(rendererAlpha_, value); }
 
     virtual GraphicKind kind() const { return GraphicKind::Shape; }
 

@@ -3,17 +3,20 @@
 // A negative preferred size means "not set": the child's current size is used.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneChanges.h"
+#include "platform/ui/Roles.h"
 
 namespace ui {
 
 class LayoutElement : public engine::Component {
 public:
+    LayoutElement() { AddRole(detail::kLayoutElementRole); }
     bool ignoreLayout() const { return ignoreLayout_; }
-    void ignoreLayout(bool value) { ignoreLayout_ = value; }
+    void ignoreLayout(bool value) { engine::SceneChanges::SetLayout(ignoreLayout_, value); }
     float preferredWidth() const { return preferredWidth_; }
-    void preferredWidth(float value) { preferredWidth_ = value; }
+    void preferredWidth(float value) { engine::SceneChanges::SetLayout(preferredWidth_, value); }
     float preferredHeight() const { return preferredHeight_; }
-    void preferredHeight(float value) { preferredHeight_ = value; }
+    void preferredHeight(float value) { engine::SceneChanges::SetLayout(preferredHeight_, value); }
 
 private:
     bool ignoreLayout_ = false;

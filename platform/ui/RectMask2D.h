@@ -3,9 +3,13 @@
 // Its object's own graphic is not clipped.
 
 #include "platform/engine/Component.h"
+#include "platform/ui/Roles.h"
 
 namespace ui {
 
-class RectMask2D : public engine::Component {};
+class RectMask2D : public engine::Component {
+public:
+    RectMask2D() { AddRole(detail::kRectMaskRole); }
+};
 
 }  // namespace ui

@@ -5,12 +5,15 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Roles.h"
 
 namespace ui {
 
 using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
+
+RectTransform::RectTransform() { AddRole(detail::kRectTransformRole); }
 
 Vector3 RectTransform::localScale() const { return transform()->localScale; }
 void RectTransform::localScale(Vector3 value) { transform()->localScale = value; }
@@ -30,29 +33,33 @@ Rect RectTransform::GetParentRect() const {
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Rect parent = GetParentRect();
+    Vector2 delta = sizeDelta_;
     if (axis == Axis::Horizontal) {
-        sizeDelta_.x = size - (anchorMax_.x - anchorMin_.x) * parent.width;
+        delta.x = size - (anchorMax_.x - anchorMin_.x) * parent.width;
     } else {
-        sizeDelta_.y = size - (anchorMax_.y - anchorMin_.y) * parent.height;
+        delta.y = size - (anchorMax_.y - anchorMin_.y) * parent.height;
     }
+    sizeDelta(delta);
 }
 
 void RectTransform::SetFixed(Vector2 anchor, Vector2 size) {
-    anchorMin_ = anchorMax_ = pivot_ = anchor;
-    anchoredPosition_ = {0, 0};
-    sizeDelta_ = size;
+    anchorMin(anchor);
+    anchorMax(anchor);
+    pivot(anchor);
+    anchoredPosition({0, 0});
+    sizeDelta(size);
 }
 
 void RectTransform::SetStretch(float left, float top, float right, float bottom) {
-    anchorMin_ = {0, 0};
-    anchorMax_ = {1, 1};
-    pivot_ = {0.5f, 0.5f};
-    sizeDelta_ = {-(left + right), -(top + bottom)};
-    anchoredPosition_ = {(left - right) * 0.5f, (top - bottom) * 0.5f};
+    anchorMin({0, 0});
+    anchorMax({1, 1});
+    pivot({0.5f, 0.5f});
+    sizeDelta({-(left + right), -(top + bottom)});
+    anchoredPosition({(left - right) * 0.5f, (top - bottom) * 0.5f});
 }
 
 RectTransform* RectTransform::GetOrAdd(GameObject* go) {
-    if (auto* rt = go->GetComponent<RectTransform>()) return rt;
+    if (auto* rt = go->FirstWithRole<RectTransform>(detail::kRectTransformRole)) return rt;
     return go->AddComponent<RectTransform>();
 }
 
@@ -67,7 +74,7 @@ RectTransform::Placement RectTransform::RootPlacement() { return Placement{Canva
 RectTransform::Placement RectTransform::Place(const Placement& parent, const GameObject& child) {
     Vector2 amin{0, 0}, amax{1, 1}, pivot{0.5f, 0.5f}, pos{0, 0}, delta{0, 0};
     Vector3 scale = child.transform()->localScale;
-    if (const auto* rt = child.GetComponent<RectTransform>()) {
+    if (const auto* rt = child.FirstWithRole<RectTransform>(detail::kRectTransformRole)) {
         amin = rt->anchorMin_;
         amax = rt->anchorMax_;
         pivot = rt->pivot_;
@@ -75,7 +82,7 @@ RectTransform::Placement RectTransform::Place(const Placement& parent, const Gam
         delta = rt->sizeDelta_;
     } else {
         // A plain object fills its parent, shifted by its local position.
-        pos = {child.transform()->localPosition.x, child.transform()->localPosition.y};
+        pos = {child.transform()->localPosition->x, child.transform()->localPosition->y};
     }
     const Rect& p = parent.local;
     float w = (amax.x - amin.x) * p.width + delta.x;
@@ -99,7 +106,7 @@ RectTransform::Placement RectTransform::PlacementOf(const GameObject& go) {
     Placement placement = RootPlacement();
     bool insideCanvas = false;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const auto* canvas = (*it)->GetComponent<Canvas>();
+        const auto* canvas = (*it)->FirstWithRole<Canvas>(detail::kCanvasRole);
         if (!insideCanvas && canvas && canvas->enabled()) {
             placement = RootPlacement();
             insideCanvas = true;

@@ -9,6 +9,7 @@
 // object without a RectTransform fills its parent, moved by its Transform's local position.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneChanges.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Rect.h"
 
@@ -18,21 +19,26 @@ enum class Axis { Horizontal, Vertical };
 
 class RectTransform : public engine::Component {
 public:
+    RectTransform();
+
     engine::Vector2 anchorMin() const { return anchorMin_; }
-    void anchorMin(engine::Vector2 value) { anchorMin_ = value; }
+    void anchorMin(engine::Vector2 value) { engine::SceneChanges::SetLayout(anchorMin_, value); }
     engine::Vector2 anchorMax() const { return anchorMax_; }
-    void anchorMax(engine::Vector2 value) { anchorMax_ = value; }
+    void anchorMax(engine::Vector2 value) { engine::SceneChanges::SetLayout(anchorMax_, value); }
     engine::Vector2 pivot() const { return pivot_; }
-    void pivot(engine::Vector2 value) { pivot_ = value; }
+    void pivot(engine::Vector2 value) { engine::SceneChanges::SetLayout(pivot_, value); }
     engine::Vector2 anchoredPosition() const { return anchoredPosition_; }
-    void anchoredPosition(engine::Vector2 value) { anchoredPosition_ = value; }
+    void anchoredPosition(engine::Vector2 value) {
+        engine::SceneChanges::SetLayout(anchoredPosition_, value);
+    }
     engine::Vector2 sizeDelta() const { return sizeDelta_; }
-    void sizeDelta(engine::Vector2 value) { sizeDelta_ = value; }
+    void sizeDelta(engine::Vector2 value) { engine::SceneChanges::SetLayout(sizeDelta_, value); }
     // The Transform's local scale.
     engine::Vector3 localScale() const;
     void localScale(engine::Vector3 value);
 
-    // Size and position relative to the pivot, unscaled: x = -pivot.x * width, y = -pivot.y * height.
+    // Size and position relative to the pivot, unscaled: x = -pivot.x * width, y = -pivot.y *
+    // height.
     Rect rect() const;
     // The rectangle on the canvas in design coordinates, scales of this and every parent applied.
     Rect GetWorldRect() const;

@@ -9,8 +9,10 @@
 // left edge, 1 its right edge.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneChanges.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Roles.h"
 
 namespace ui {
 
@@ -18,21 +20,30 @@ enum class MovementType { Unrestricted, Clamped };
 
 class ScrollRect : public engine::Component {
 public:
+    ScrollRect() { AddRole(detail::kScrollRectRole); }
     Event<engine::Vector2> onValueChanged{"ScrollRect.onValueChanged"};
 
     RectTransform* content() const { return content_.Get(); }
-    void content(RectTransform* value) { content_ = value; }
+    void content(RectTransform* value) {
+        if (value != content_.Get()) engine::SceneChanges::Layout();
+        content_ = value;
+    }
     RectTransform* viewport() const { return viewport_.Get(); }
-    void viewport(RectTransform* value) { viewport_ = value; }
+    void viewport(RectTransform* value) {
+        if (value != viewport_.Get()) engine::SceneChanges::Layout();
+        viewport_ = value;
+    }
     bool horizontal() const { return horizontal_; }
-    void horizontal(bool value) { horizontal_ = value; }
+    void horizontal(bool value) { engine::SceneChanges::SetLayout(horizontal_, value); }
     bool vertical() const { return vertical_; }
-    void vertical(bool value) { vertical_ = value; }
+    void vertical(bool value) { engine::SceneChanges::SetLayout(vertical_, value); }
     MovementType movementType() const { return movementType_; }
-    void movementType(MovementType value) { movementType_ = value; }
+    void movementType(MovementType value) { engine::SceneChanges::SetLayout(movementType_, value); }
     // Design units per wheel notch.
     float scrollSensitivity() const { return scrollSensitivity_; }
-    void scrollSensitivity(float value) { scrollSensitivity_ = value; }
+    void scrollSensitivity(float value) {
+        engine::SceneChanges::SetLayout(scrollSensitivity_, value);
+    }
 
     // The rectangle the content is seen through.
     RectTransform* viewRect() const;

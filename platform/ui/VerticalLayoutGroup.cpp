@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Roles.h"
 
 namespace ui {
 
@@ -22,13 +23,14 @@ std::vector<Child> LayoutChildren(const engine::GameObject& go, const Rect& grou
     for (engine::Transform* t : go.transform()->children()) {
         engine::GameObject* c = t->gameObject();
         if (!c->activeSelf() || !c->IsAlive()) continue;
-        const auto* element = c->GetComponent<LayoutElement>();
+        const auto* element = c->FirstWithRole<LayoutElement>(detail::kLayoutElementRole);
         if (element && element->enabled() && element->ignoreLayout()) continue;
         RectTransform* rt = RectTransform::GetOrAdd(c);
         float curW = (rt->anchorMax().x - rt->anchorMin().x) * groupRect.width + rt->sizeDelta().x;
         float curH = (rt->anchorMax().y - rt->anchorMin().y) * groupRect.height + rt->sizeDelta().y;
         float prefW = curW, prefH = curH;
-        if (const auto* inner = c->GetComponent<VerticalLayoutGroup>(); inner && inner->enabled()) {
+        if (const auto* inner = c->FirstWithRole<VerticalLayoutGroup>(detail::kLayoutGroupRole);
+            inner && inner->enabled()) {
             prefH = inner->preferredHeight();
         }
         if (element && element->enabled()) {

@@ -9,30 +9,44 @@
 // groups first, so a group sees the final size of the groups inside it.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneChanges.h"
+#include "platform/ui/Roles.h"
 #include "platform/ui/TextAnchor.h"
 
 namespace ui {
 
 struct RectOffset {
     float left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const RectOffset&) const = default;
 };
 
 class VerticalLayoutGroup : public engine::Component {
 public:
+    VerticalLayoutGroup() { AddRole(detail::kLayoutGroupRole); }
     const RectOffset& padding() const { return padding_; }
-    void padding(const RectOffset& value) { padding_ = value; }
+    void padding(const RectOffset& value) { engine::SceneChanges::SetLayout(padding_, value); }
     float spacing() const { return spacing_; }
-    void spacing(float value) { spacing_ = value; }
+    void spacing(float value) { engine::SceneChanges::SetLayout(spacing_, value); }
     TextAnchor childAlignment() const { return childAlignment_; }
-    void childAlignment(TextAnchor value) { childAlignment_ = value; }
+    void childAlignment(TextAnchor value) {
+        engine::SceneChanges::SetLayout(childAlignment_, value);
+    }
     bool childControlWidth() const { return childControlWidth_; }
-    void childControlWidth(bool value) { childControlWidth_ = value; }
+    void childControlWidth(bool value) {
+        engine::SceneChanges::SetLayout(childControlWidth_, value);
+    }
     bool childControlHeight() const { return childControlHeight_; }
-    void childControlHeight(bool value) { childControlHeight_ = value; }
+    void childControlHeight(bool value) {
+        engine::SceneChanges::SetLayout(childControlHeight_, value);
+    }
     bool childForceExpandWidth() const { return childForceExpandWidth_; }
-    void childForceExpandWidth(bool value) { childForceExpandWidth_ = value; }
+    void childForceExpandWidth(bool value) {
+        engine::SceneChanges::SetLayout(childForceExpandWidth_, value);
+    }
     bool childForceExpandHeight() const { return childForceExpandHeight_; }
-    void childForceExpandHeight(bool value) { childForceExpandHeight_ = value; }
+    void childForceExpandHeight(bool value) {
+        engine::SceneChanges::SetLayout(childForceExpandHeight_, value);
+    }
 
     // Places the children now. Returns the stack's preferred size (padding included).
     float SetLayout();

@@ -1,9 +1,10 @@
-#include "platform/ui/VerticalLayoutGroup.h"
+#include <functional>
 
 #include "UiTestSupport.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 using engine::GameObject;
 using ui::RectTransform;
@@ -91,6 +92,68 @@ TEST_F(VerticalLayoutGroupTest, AFittedContentGrowsWithItsRowsAndInnerGroupsCome
     EXPECT_FLOAT_EQ(srt->GetWorldRect().height, 60);
     ExpectRect(after->GetWorldRect(), {110, 105 + 60 + 4, 270, 25});
     EXPECT_FLOAT_EQ(list->GetComponent<RectTransform>()->GetWorldRect().height, 5 + 60 + 4 + 25 + 15);
+}
+
+// The pass runs only after a change; every kind of change to what the stack reads must still
+// reach it once the layout has settled.
+TEST_F(VerticalLayoutGroupTest, ASettledStackFollowsEveryKindOfChange) {
+    struct Case {
+        const char* change;
+        std::function<void(GameObject* a, GameObject* b)> apply;
+        float bTop;  // B's top edge afterwards
+    };
+    // Settled: A (40) at 105, B (60) at 149.
+    const Case cases[] = {
+        {"A's preferred height",
+         [](GameObject* a, GameObject*) {
+             a->GetComponent<ui::LayoutElement>()->preferredHeight(80);
+         },
+         189},
+        {"A hidden", [](GameObject* a, GameObject*) { a->SetActive(false); }, 105},
+        {"A's element left out",
+         [](GameObject* a, GameObject*) {
+             a->GetComponent<ui::LayoutElement>()->ignoreLayout(true);
+         },
+         105},
+        {"B moved first", [](GameObject*, GameObject* b) { b->transform()->SetAsFirstSibling(); },
+         105},
+        {"the spacing", [this](GameObject*, GameObject*) { group->spacing(10); }, 155},
+        {"the padding",
+         [this](GameObject*, GameObject*) {
+             group->padding({10, 20, 25, 15});
+         },
+         169},
+        {"the list moved",
+         [this](GameObject*, GameObject*) {
+             list->GetComponent<RectTransform>()->anchoredPosition({100, 150});
+         },
+         199},
+        {"a row added above",
+         [this](GameObject*, GameObject* b) {
+             auto* extra = Row("Extra", 50, 1)->gameObject();
+             extra->AddComponent<ui::LayoutElement>()->preferredHeight(16);
+             extra->transform()->SetSiblingIndex(b->transform()->GetSiblingIndex());
+         },
+         169},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Build();
+        group->childForceExpandHeight(false);
+        auto* a = Row("A", 50, 1)->gameObject();
+        a->AddComponent<ui::LayoutElement>()->preferredHeight(40);
+        auto* b = Row("B", 50, 1)->gameObject();
+        b->AddComponent<ui::LayoutElement>()->preferredHeight(60);
+        ui::LayoutRebuilder::RebuildAll();
+        ui::LayoutRebuilder::RebuildAll();
+        ASSERT_FLOAT_EQ(b->GetComponent<RectTransform>()->GetWorldRect().y, 149);
+
+        c.apply(a, b);
+        ui::LayoutRebuilder::RebuildAll();
+        EXPECT_FLOAT_EQ(b->GetComponent<RectTransform>()->GetWorldRect().y, c.bTop);
+        engine::Object::Destroy(list->ParentObject());
+        runtime.Step();
+    }
 }
 
 }  // namespace
