@@ -71,6 +71,7 @@ void Dialog::Show(const Request& request, const rx::Observer<Dialog*>& observer)
     }
     // Back answers as the way out does: "否" when there is one, else the lone button.
     if (auto* modal = go->GetComponent<ui::Modal>()) {
+        modal->speaksForItself = true;
         modal->backButton = request.no ? static_cast<ui::Button*>(dialog->_btnNo.Get())
                                        : static_cast<ui::Button*>(dialog->_btnYes.Get());
     }

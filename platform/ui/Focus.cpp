@@ -49,7 +49,7 @@ struct State {
     bool chosen = false;
     std::vector<Layer> layers;    // the modal layers in the order they came on top
     bool pendingDefault = false;  // the top layer had nothing to focus yet
-    std::function<void(const std::string&)> listener;
+    std::function<void(const std::vector<std::string>&)> listener;
     Ref<GameObject> ring;
     std::array<Ref<Image>, kBars> bars;
     Rect ringRect;
@@ -69,10 +69,11 @@ std::string CaptionOf(const GameObject& go) {
     return {};
 }
 
-// The only text drawn directly beside `go` under the same parent: what names a value.
+// The only text beside `go` under the same parent and on its row: what names a value.
 std::string LabelOf(const GameObject& go) {
     const GameObject* parent = go.ParentObject();
     if (!parent) return {};
+    const Rect own = RectTransform::PlacementOf(go).world();
     std::string label;
     int found = 0;
     for (const engine::Transform* child : parent->transform()->children()) {
@@ -80,6 +81,8 @@ std::string LabelOf(const GameObject& go) {
         if (sibling == &go || !sibling->activeInHierarchy()) continue;
         const auto* text = sibling->GetComponent<Text>();
         if (!text || !text->enabled() || text->text().empty()) continue;
+        const float y = RectTransform::PlacementOf(*sibling).world().center().y;
+        if (y < own.yMin() || y > own.yMax()) continue;
         label = text->text();
         ++found;
     }
@@ -153,13 +156,34 @@ GameObject* DefaultOf(const std::vector<FocusTarget>& targets) {
     return targets.empty() ? nullptr : targets.front().object;
 }
 
-void Tell(const FocusTarget& target) {
-    const std::string said = target.label.empty() || target.caption.empty()
-                                 ? target.label + target.caption
-                                 : target.label + "，" + target.caption;
-    if (S().listener && !said.empty()) {
-        engine::Runtime::Guarded("Focus listener", [&] { S().listener(said); });
+std::string Said(const FocusTarget& target) {
+    if (target.label.empty() || target.caption.empty()) return target.label + target.caption;
+    return target.label + "，" + target.caption;
+}
+
+void Say(const std::vector<std::string>& parts) {
+    const bool any =
+        std::any_of(parts.begin(), parts.end(), [](const std::string& p) { return !p.empty(); });
+    if (S().listener && any)
+        engine::Runtime::Guarded("Focus listener", [&] { S().listener(parts); });
+}
+
+void Tell(const FocusTarget& target) { Say({Said(target)}); }
+
+// A layer that opens says its message (its first text outside its controls) and the control the
+// focus starts on, unless it speaks for itself.
+void Announce(const Modal& layer, GameObject* start) {
+    if (layer.speaksForItself) return;
+    std::string message;
+    for (const DrawItem& item : DrawList::Build()) {
+        GameObject* go = item.graphic->gameObject();
+        if (!item.text || item.text->text().empty() || !layer.Holds(*go) ||
+            EventSystem::ClickHandlerAbove(go))
+            continue;
+        message = item.text->text();
+        break;
     }
+    Say({message, start ? Said(TargetOf(*start)) : std::string()});
 }
 
 // Shows the ring where the focus is, or on the default control when it cannot be there.
@@ -245,6 +269,7 @@ void TrackLayers() {
                 s.current = d;
                 s.chosen = false;
                 s.pendingDefault = false;
+                Announce(*top, d);
             }
         }
         return;
@@ -266,6 +291,7 @@ void TrackLayers() {
         s.current = d;
         s.chosen = false;
         s.pendingDefault = d == nullptr;
+        if (d) Announce(*top, d);
         return;
     }
     const std::size_t keep = static_cast<std::size_t>(at + 1);
@@ -440,7 +466,7 @@ bool Focus::Press() {
     return true;
 }
 
-void Focus::OnMovedByKey(std::function<void(const std::string&)> listener) {
+void Focus::OnSpoken(std::function<void(const std::vector<std::string>&)> listener) {
     S().listener = std::move(listener);
 }
 

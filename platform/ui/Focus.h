@@ -72,9 +72,10 @@ public:
     // Presses the focused control; false when it cannot take the focus now.
     static bool Press();
 
-    // Told what each control the player moves the focus to by key says (self-voicing): its
-    // label and caption, "文字速度，中", or its caption alone.
-    static void OnMovedByKey(std::function<void(const std::string& caption)> listener);
+    // Told what to say (self-voicing): for each control the player moves the focus to by key,
+    // its label and caption ("文字速度，中") or its caption alone; when a modal layer opens, its
+    // message and the control the focus starts on (Modal::speaksForItself keeps it quiet).
+    static void OnSpoken(std::function<void(const std::vector<std::string>& parts)> listener);
 
     // The ring's objects, which are nobody's content (a survey of the screen leaves them out).
     static bool IsRing(const engine::GameObject& go);

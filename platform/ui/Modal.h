@@ -33,6 +33,9 @@ public:
     // The control the keyboard focus moves to when the layer opens; else its backButton, else
     // the first control in it in reading order.
     engine::Ref<engine::GameObject> defaultFocus;
+    // It says its message itself when it opens (the yes/no dialog); else the keyboard focus reads
+    // its first text out when it opens.
+    bool speaksForItself = false;
     // Objects elsewhere that belong to the layer while it is open (a popup beside its dim).
     std::vector<engine::Ref<engine::GameObject>> parts;
 

@@ -135,7 +135,7 @@ int Voice::BindToggleKey(engine::Runtime& runtime) {
 }
 
 void Voice::BindFocus() {
-    ui::Focus::OnMovedByKey([](const std::string& caption) { Speak({caption}); });
+    ui::Focus::OnSpoken([](const std::vector<std::string>& parts) { Speak(parts); });
 }
 
 void Voice::Speak(const std::vector<std::string>& parts) {

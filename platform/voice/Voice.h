@@ -32,7 +32,8 @@ public:
     static void Toggle();
     // From the next frame on, the V key toggles self-voicing on every screen; the hook's id.
     static int BindToggleKey(engine::Runtime& runtime);
-    // From now on, the caption of each control the keyboard focus moves to is spoken.
+    // From now on, what the keyboard focus says is spoken: the control it moves to, and a modal
+    // layer's message and first control when it opens.
     static void BindFocus();
 
     // Cuts what is speaking and speaks the parts one after another (empty parts are left out);

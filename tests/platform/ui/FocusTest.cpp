@@ -53,14 +53,18 @@ protected:
         return v ? v->caption : "(none)";
     }
 
-    // A dialog on a canvas above: a dim that catches presses, 是 and 否 (否 is its way back).
-    GameObject* OpenDialog() {
+    // A dialog on a canvas above: a dim that catches presses, a message, 是 and 否 (否 is its way
+    // back).
+    GameObject* OpenDialog(bool speaksForItself = false) {
         auto* dim = MakeImage("Dim", MakeCanvas("Dialog", 100), 0, 0, 640, 1136)->gameObject();
+        MakeRect("Message", dim, 120, 480, 400, 60)->AddComponent<ui::Text>()->text("要离开吗？");
         auto* yes = MakeButton("Yes", dim, 120, 600, 180, 80, "是");
         auto* no = MakeButton("No", dim, 340, 600, 180, 80, "否");
         yes->onClick.AddListener([this] { clicks.push_back("是"); });
         no->onClick.AddListener([dim] { dim->SetActive(false); });
-        dim->AddComponent<ui::Modal>()->backButton = no;
+        auto* modal = dim->AddComponent<ui::Modal>();
+        modal->backButton = no;
+        modal->speaksForItself = speaksForItself;
         runtime.Step();
         return dim;
     }
@@ -204,15 +208,23 @@ TEST_F(FocusTest, AScreenStartsOnItsMarkedControl) {
     EXPECT_EQ(Focused(), "乙");
 }
 
-TEST_F(FocusTest, KeyMovesAreToldButALayersOwnChoiceIsNot) {
+TEST_F(FocusTest, KeyMovesAndAnOpeningLayerAreToldUnlessTheLayerSpeaksForItself) {
     std::vector<std::string> told;
-    ui::Focus::OnMovedByKey([&told](const std::string& caption) { told.push_back(caption); });
+    ui::Focus::OnSpoken([&told](const std::vector<std::string>& parts) {
+        std::string said;
+        for (const auto& p : parts) said += (said.empty() ? "" : "|") + p;
+        told.push_back(said);
+    });
     Press({KeyCode::Tab});
     Press({KeyCode::DownArrow});
-    OpenDialog();  // the dialog speaks for itself
+    OpenDialog();
     Press({KeyCode::LeftArrow});
-    ui::Focus::OnMovedByKey({});
-    EXPECT_EQ(told, (std::vector<std::string>{"返回", "甲", "是"}));
+    Press({KeyCode::Escape});  // closes it; the focus goes back to 甲 without a word
+    runtime.Step();
+    OpenDialog(true);
+    ui::Focus::OnSpoken({});
+    EXPECT_EQ(told, (std::vector<std::string>{"返回", "甲", "要离开吗？|否", "是"}));
+    EXPECT_EQ(Focused(), "否");
 }
 
 TEST_F(FocusTest, TheRingIsDrawnAroundTheFocusInTheThemesColoursAndGoesWithTheMouse) {

@@ -259,7 +259,7 @@ TEST_F(VoiceTest, TheKeyboardFocusSpeaksWhatItReachesAndALabelBesideIt) {
         runtime_->Step();
         Settle();
     }
-    ui::Focus::OnMovedByKey({});
+    ui::Focus::OnSpoken({});
     EXPECT_EQ(synth_->texts(),
               (std::vector<std::string>{"cmn:音乐音量，100%", "cmn:返回", "cmn:音乐音量，100%"}));
 }
