@@ -236,11 +236,14 @@ int main(int argc, char** argv) {
     };
     while (NowMs() < start + timeout && !Exited(pid)) {
         if (Read(display, window, row, middle, 1)) {
+            // The time the row was seen: reading the whole window back takes several
+            // milliseconds, and only confirms that the picture is the one.
+            const double rowSeen = NowMs();
             if (!(row == wantedRow)) {
                 if (!(row == lastRow)) other();
             } else if (Read(display, window, seen)) {
                 if (seen == wanted) {
-                    drawn = NowMs();
+                    drawn = rowSeen;
                     break;
                 }
                 if (!(seen == lastSeen)) other();

@@ -146,16 +146,34 @@ bool WindowTarget::Sync() {
 }
 
 void WindowTarget::Show() {
-    if (shown_ || neverShow_) return;
-    SDL_ShowWindow(window_.get());
-    shown_ = true;
-    exposed_ = true;
+    if (!shown_ && !neverShow_) showing_ = true;
 }
 
 void WindowTarget::Present(bool changed) {
     if (!shown_ && !neverShow_) {
-        // Held back until the window is shown, and then sent with it.
-        exposed_ = true;
+        if (!showing_) {
+            // Held back until the window is shown, and then sent with it.
+            exposed_ = true;
+            return;
+        }
+        // Everything but the sending is done before the map, so that the window is seen empty
+        // for as short a time as the window system allows.
+        SDL_Surface* surface = renderer_ ? nullptr : SDL_GetWindowSurface(window_.get());
+        if (renderer_) {
+            SDL_UpdateTexture(texture_.get(), nullptr, frame_->pixels, frame_->pitch);
+            SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+        } else if (surface) {
+            SDL_BlitSurface(frame_.get(), nullptr, surface, nullptr);
+        }
+        SDL_ShowWindow(window_.get());
+        shown_ = true;
+        showing_ = false;
+        if (renderer_) {
+            SDL_RenderPresent(renderer_.get());
+        } else if (surface) {
+            SDL_UpdateWindowSurface(window_.get());
+        }
+        exposed_ = false;
         return;
     }
     if (renderer_) {

@@ -63,7 +63,8 @@ public:
     // The window system lost what the window showed; the next Present shows the frame again.
     void Exposed() { exposed_ = true; }
     // The window opens unmapped, so that nothing shows before there is a frame worth seeing;
-    // frames presented until then are kept back, and the last one goes out with the window.
+    // frames presented until then are kept back. After Show, the next Present maps the window
+    // and sends it the frame.
     void Show();
     bool shown() const { return shown_; }
     bool vsync() const { return vsync_; }
@@ -82,6 +83,7 @@ private:
     bool vsync_ = false;
     bool exposed_ = true;
     bool shown_ = false;
+    bool showing_ = false;  // shown with the next Present
     bool neverShow_ = false;
     std::string presenterName_;
 };
