@@ -11,29 +11,40 @@ Texture2D::Texture2D(int width, int height)
 
 namespace {
 
-// RGBA rows of PNG or JPEG bytes; false when they do not decode.
+// RGBA rows of PNG or JPEG bytes; false when they do not decode. The decoder's surface is
+// converted straight into the rows, so a picture is never in memory three times over.
 bool DecodeRgba(const std::string& bytes, int& width, int& height,
                 std::vector<std::uint8_t>& pixels) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return false;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
-    width = rgba->w;
-    height = rgba->h;
-    pixels.assign(static_cast<std::size_t>(rgba->w) * rgba->h * 4, 0);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                    static_cast<const std::uint8_t*>(rgba->pixels) +
-                        static_cast<std::size_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
+    bool ok = loaded->w > 0 && loaded->h > 0;
+    if (ok) {
+        width = loaded->w;
+        height = loaded->h;
+        pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+        if (loaded->format->palette || SDL_HasColorKey(loaded)) {
+            // Indexed pictures and a transparent colour go through SDL's own conversion, which
+            // knows the palette and turns the colour key into alpha.
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            ok = rgba != nullptr;
+            if (ok) {
+                ok = SDL_ConvertPixels(width, height, rgba->format->format, rgba->pixels,
+                                       rgba->pitch, SDL_PIXELFORMAT_RGBA32, pixels.data(),
+                                       width * 4) == 0;
+                SDL_FreeSurface(rgba);
+            }
+        } else {
+            SDL_LockSurface(loaded);
+            ok = SDL_ConvertPixels(width, height, loaded->format->format, loaded->pixels,
+                                   loaded->pitch, SDL_PIXELFORMAT_RGBA32, pixels.data(),
+                                   width * 4) == 0;
+            SDL_UnlockSurface(loaded);
+        }
     }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return true;
+    SDL_FreeSurface(loaded);
+    return ok;
 }
 
 }  // namespace
