@@ -394,7 +394,9 @@ std::shared_ptr<engine::Texture2D> StageView::Picture(int kind, const std::strin
         engine::Debug::LogError("[StageView] no picture " + name + " in the scenario pack");
         return nullptr;
     }
-    if (auto it = pictures_.find(path->string()); it != pictures_.end()) return it->second;
+    if (auto it = pictures_.find(path->string()); it != pictures_.end()) {
+        if (auto shared = it->second.lock()) return shared;
+    }
     auto bytes = ReadFile(*path);
     std::string why = "cannot be read";
     if (!bytes || !image::CheckPictureSize(*bytes, kMaxPictureSide, &why)) {

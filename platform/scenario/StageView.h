@@ -63,7 +63,8 @@ private:
     std::vector<Fade> fades_;
     std::optional<VolumeFade> musicFade_;
     std::map<std::string, engine::Ref<engine::GameObject>> characters_;
-    std::map<std::string, std::shared_ptr<engine::Texture2D>> pictures_;
+    // Shared while shown: a chapter's earlier backgrounds are not kept for the rest of it.
+    std::map<std::string, std::weak_ptr<engine::Texture2D>> pictures_;
     std::map<std::string, std::shared_ptr<engine::AudioClip>> clips_;
 };
 
