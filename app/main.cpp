@@ -1,4 +1,5 @@
 // velmira: the game, its headless driver and its support sub-commands.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +11,10 @@
 #include "app/GameMain.h"
 
 int main(int argc, char** argv) {
+    // Pictures, frames and text blocks are large and come and go with screens and window sizes.
+    // glibc would raise its mmap threshold after the first is freed and serve the rest from a heap
+    // that it seldom returns; a fixed threshold gives each back to the system when it goes.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto cl = app::ParseCommandLine(args, error);
