@@ -13,6 +13,7 @@
 #include "game/state/StoryLanguage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Prefabs.h"
+#include "platform/scenario/ScenarioEngine.h"
 #include "platform/scenario/MainGameView.h"
 #include "platform/scenario/MessageWindow.h"
 #include "platform/scenario/ScenarioMenu.h"
@@ -333,5 +334,21 @@ StoryWidgets StoryWidgets::Build(const scenario::ScenarioUi& views, GameObject* 
         });
     }
     OnClick(no, out.redWindow, [](RedWindow& w) { w.OnNoButton(); });
+    // The armed route belongs to the page it was armed on: "继续" comes back to it with the
+    // moment of the answer still open.
+    if (views.mainGame->Engine) {
+        engine::Ref<RedWindow> armed(out.redWindow);
+        views.mainGame->Engine->KeepWithAutoSave(
+            [armed] {
+                nlohmann::json state = nlohmann::json::object();
+                if (armed && !armed->AnswerLabel.empty()) state["answer"] = armed->AnswerLabel;
+                return state;
+            },
+            [armed](const nlohmann::json& state) {
+                if (!armed) return;
+                const auto answer = state.find("answer");
+                armed->AnswerLabel = answer != state.end() && answer->is_string() ? answer->get<std::string>() : "";
+            });
+    }
     return out;
 }

@@ -25,7 +25,8 @@ nlohmann::json ToJson(const AutoSaveData& data) {
             {"position", data.position.ToJson()},
             {"parameters", data.parameters},
             {"stage", data.stage.ToJson()},
-            {"backlog", data.backlog}};
+            {"backlog", data.backlog},
+            {"game", data.game}};
 }
 
 }  // namespace
@@ -70,6 +71,9 @@ std::optional<AutoSaveData> AutoSave::Read() const {
         data.parameters = j.value("parameters", nlohmann::json::object());
         data.stage = Stage::FromJson(j.value("stage", nlohmann::json::object()));
         data.backlog = j.value("backlog", nlohmann::json::array());
+        // Saves from before the game kept anything here have none; anything but an object is not
+        // the game's.
+        if (auto game = j.find("game"); game != j.end() && game->is_object()) data.game = *game;
         return data;
     } catch (const std::exception& e) {
         why = e.what();

@@ -21,6 +21,8 @@ struct AutoSaveData {
     nlohmann::json parameters = nlohmann::json::object();
     Stage stage;
     nlohmann::json backlog = nlohmann::json::array();
+    // What the game keeps beside the story at this page (an object; its own business).
+    nlohmann::json game = nlohmann::json::object();
 };
 
 class AutoSave {

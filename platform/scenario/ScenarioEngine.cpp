@@ -148,6 +148,7 @@ bool ScenarioEngine::ContinueFromAutoSave() {
     }
     params_ = std::move(restored);
     backlog_.Restore(data.backlog);
+    if (restoreGameState_) restoreGameState_(data.game);
     AnnounceStage();
     RunInterpreter();
     return true;
@@ -244,6 +245,10 @@ void ScenarioEngine::SaveNow() {
     data.parameters = params_.ToJson();
     data.stage = interpreter_.stage();
     data.backlog = backlog_.ToJson();
+    if (saveGameState_) {
+        data.game = saveGameState_();
+        if (!data.game.is_object()) data.game = nlohmann::json::object();
+    }
     auto& writer = engine::BackgroundWriter::Shared();
     AutoSave(AutoSave::DefaultPath(DataDir())).WriteLater(data, writer);
     reader_.Save(ReaderData::DefaultPath(DataDir()), writer);

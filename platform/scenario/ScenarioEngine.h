@@ -62,6 +62,14 @@ public:
     bool ContinueFromAutoSave();
     // Stops without an end notification.
     void Stop();
+    // State of the game's own that belongs to the page (what the story armed for the answer):
+    // `save` gives it for every automatic save, `restore` gets it back when the save is
+    // continued, before the page shows. Either may be empty.
+    void KeepWithAutoSave(std::function<nlohmann::json()> save,
+                          std::function<void(const nlohmann::json&)> restore) {
+        saveGameState_ = std::move(save);
+        restoreGameState_ = std::move(restore);
+    }
 
     // --- the reader ---
     void Tap();
@@ -131,6 +139,8 @@ private:
     Backlog backlog_;
     ReaderData reader_;
     std::optional<AutoSaveData> autoSaveData_;
+    std::function<nlohmann::json()> saveGameState_;
+    std::function<void(const nlohmann::json&)> restoreGameState_;
     std::shared_ptr<SendMessageCommand> pending_;
     float waitLeft_ = 0;
     std::uint64_t choiceSerial_ = 0;

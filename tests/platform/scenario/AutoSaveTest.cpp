@@ -49,6 +49,7 @@ protected:
         Backlog b;
         b.Add({"林", "你来了。"});
         d.backlog = b.ToJson();
+        d.game = {{"answer", "正解"}};
         return d;
     }
     fs::path dir_;
@@ -67,6 +68,17 @@ TEST_F(AutoSaveTest, WhatIsWrittenReadsBackWhole) {
     b.Restore(back->backlog);
     ASSERT_EQ(b.entries().size(), 1u);
     EXPECT_EQ(b.entries()[0], (BacklogEntry{"林", "你来了。"}));
+    EXPECT_EQ(back->game, Sample().game);
+
+    // A save from before the game kept its own state, or one whose game state is not an object,
+    // reads with none.
+    const char* position = R"("position":{"file":"a","label":"","index":0,"hash":"0000000000000000"})";
+    for (const std::string game : {"", R"(,"game":5)", R"(,"game":["x"])"}) {
+        WriteFile(save.file(), std::string(R"({"format":1,)") + position + game + "}");
+        auto read = save.Read();
+        ASSERT_TRUE(read) << game;
+        EXPECT_EQ(read->game, nlohmann::json::object()) << game;
+    }
 }
 
 TEST_F(AutoSaveTest, DamagedSavesAreIgnoredWithALogLineAndKeptAside) {
