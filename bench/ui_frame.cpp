@@ -5,8 +5,10 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,21 @@
 #include "platform/ui/SilentAudioBackend.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+
+// Every allocation of the process is counted, so that a frame's own show as allocs/frame.
+std::atomic<std::uint64_t> allocations{0};
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+// The replaced new hands out malloc's memory, so free is its match (g++ cannot tell).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -107,17 +124,25 @@ struct Setup {
     }
 };
 
-void Report(benchmark::State& state, const Setup& s, std::uint64_t paintedBefore) {
-    state.SetLabel(std::to_string(s.renderer->framesPainted() - paintedBefore) + " of " +
+struct Before {
+    std::uint64_t painted, allocated;
+};
+
+Before Start(const Setup& s) { return {s.renderer->framesPainted(), allocations.load()}; }
+
+void Report(benchmark::State& state, const Setup& s, const Before& before) {
+    state.SetLabel(std::to_string(s.renderer->framesPainted() - before.painted) + " of " +
                    std::to_string(state.iterations()) + " frames painted");
+    state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before.allocated) /
+                                     static_cast<double>(state.iterations());
 }
 
 // Nothing changes from frame to frame.
 void BM_UiStandingFrame(benchmark::State& state) {
     Setup s(static_cast<int>(state.range(0)));
-    const std::uint64_t painted = s.renderer->framesPainted();
+    const Before before = Start(s);
     for (auto _ : state) s.runtime.Step();
-    Report(state, s, painted);
+    Report(state, s, before);
 }
 BENCHMARK(BM_UiStandingFrame)
     ->Arg(10)
@@ -129,14 +154,14 @@ BENCHMARK(BM_UiStandingFrame)
 // The text of one row on screen changes every frame (a new text each time, as a counter's).
 void BM_UiOneTextChange(benchmark::State& state) {
     Setup s(static_cast<int>(state.range(0)));
-    const std::uint64_t painted = s.renderer->framesPainted();
     ui::Text* text = s.screen->rowTexts[std::min<std::size_t>(5, s.screen->rowTexts.size() - 1)];
     int n = 0;
+    const Before before = Start(s);
     for (auto _ : state) {
         text->text("第6句　灯塔的钟声（" + std::to_string(++n % 1000) + "）");
         s.runtime.Step();
     }
-    Report(state, s, painted);
+    Report(state, s, before);
 }
 BENCHMARK(BM_UiOneTextChange)
     ->Arg(10)

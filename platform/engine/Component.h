@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <typeinfo>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -63,6 +64,12 @@ public:
 protected:
     // From a constructor only: the object sums its components' roles as they are attached.
     void AddRole(std::uint32_t role) { roles_ |= role; }
+    // From the constructor of a class without Update or LateUpdate (`this` as its argument): the
+    // frame loop passes its objects by. Objects of a class derived from it are still called.
+    template <class Self>
+    void NoFrameCalls(const Self*) {
+        noFrameCallsFor_ = &typeid(Self);
+    }
 
 private:
     friend class GameObject;
@@ -73,6 +80,8 @@ private:
     bool started_ = false;
     bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     std::uint32_t roles_ = 0;
+    const std::type_info* noFrameCallsFor_ = nullptr;
+    bool skipsFrameCalls_ = false;  // decided once attached, when the object's class is known
     std::map<std::string, std::function<void(const std::string&)>> messageHandlers_;
 };
 

@@ -32,6 +32,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     roles_ |= c->roles();
+    c->skipsFrameCalls_ = c->noFrameCallsFor_ && typeid(*c) == *c->noFrameCallsFor_;
     components_.push_back(std::move(component));
     SceneChanges::Layout();
     Runtime::Current().OnComponentAttached(c);

@@ -220,7 +220,8 @@ void Runtime::RunSeconds(double seconds) {
 
 int Runtime::AddHook(FramePhase phase, std::function<void()> hook) {
     int id = nextHookId_++;
-    hooks_[static_cast<int>(phase)].push_back({id, std::move(hook)});
+    hooks_[static_cast<int>(phase)].push_back(
+        {id, std::make_shared<const std::function<void()>>(std::move(hook))});
     return id;
 }
 
@@ -241,7 +242,7 @@ void Runtime::RunPhaseHooks(FramePhase phase) {
             continue;
         }
         auto fn = list[i].fn;  // the hook may remove itself or add others
-        Guarded("frame hook", fn);
+        Guarded("frame hook", *fn);
     }
     if (removed || std::any_of(list.begin(), list.end(), [](const Hook& h) { return !h.fn; })) {
         list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.fn; }), list.end());
@@ -268,7 +269,9 @@ void Runtime::RunUpdates(bool late) {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_ || !c->life_->alive) continue;
+        if (c->skipsFrameCalls_) continue;
+        if (!c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_ || !c->life_->alive)
+            continue;
         if (late) {
             CallGuarded(c, "LateUpdate", [c] { c->LateUpdate(); });
         } else {
@@ -628,7 +631,8 @@ void Runtime::BuildScene(const std::string& name, LoadSceneMode mode) {
     const SceneBuilder* builder = SceneManager::FindBuilder(name);
     if (!builder) {
         Debug::LogError("Scene '" + name +
-                        "' couldn't be loaded because it has not been registered (SceneManager::RegisterScene).");
+                        "' couldn't be loaded because it has not been registered "
+                        "(SceneManager::RegisterScene).");
         return;
     }
     if (mode == LoadSceneMode::Single) {

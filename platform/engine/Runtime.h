@@ -188,7 +188,8 @@ private:
 
     struct Hook {
         int id;
-        std::function<void()> fn;
+        // Shared so that running a hook holds it without copying (and allocating) it each frame.
+        std::shared_ptr<const std::function<void()>> fn;
     };
     std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
     int nextHookId_ = 1;

@@ -19,6 +19,7 @@ struct Vector3 {
 
 class Transform : public Component {
 public:
+    Transform() { NoFrameCalls(this); }
     Transform* parent() const { return parent_; }
     // Reparents; keeps the local values. nullptr makes the object a root of its scene.
     void SetParent(Transform* parent);

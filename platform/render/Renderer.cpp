@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SceneChanges.h"
 #include "platform/render/ImageEncoder.h"
 #include "platform/render/Raster.h"
 #include "platform/ui/Camera.h"
@@ -58,6 +59,7 @@ Renderer* Renderer::Current() { return current; }
 void Renderer::Attach(engine::Runtime& runtime) {
     Detach();
     runtime_ = &runtime;
+    itemsBuilt_ = 0;
     renderHook_ = runtime.AddHook(engine::FramePhase::Render, [this] {
         if (drawEveryFrame_) DrawFrame();
     });
@@ -126,7 +128,10 @@ void Renderer::DrawFrame() {
     ui::Camera::RunPreCullAll();
     const SDL_Point size = target_->outputSize();
     CollectFills(size);
-    ui::DrawList::Build(items_);
+    if (itemsBuilt_ != engine::SceneChanges::draw()) {
+        ui::DrawList::Build(items_);
+        itemsBuilt_ = engine::SceneChanges::draw();
+    }
     ++framesDrawn_;
     hasFrame_ = true;
     unpresented_ = true;
@@ -182,6 +187,7 @@ void Renderer::ResizeOffscreen(int width, int height) {
         throw std::logic_error("only an off-screen renderer is resized by the program");
     offscreen_->Resize(width, height);
     snapshot_.Invalidate();
+    itemsBuilt_ = 0;
     hasFrame_ = false;
     unpresented_ = false;
     SyncScreenSize();

@@ -1,8 +1,8 @@
 #pragma once
 // Draws the game: attached to a runtime, it draws every frame in the render phase (the cameras'
 // pre-cull hooks first, then their clears, then every canvas) and shows it at the end of the
-// frame, after the end-of-frame routines. A frame that would show exactly what the last one
-// showed is not painted again.
+// frame, after the end-of-frame routines. The draw list is kept until something it holds changes,
+// and a frame that would show exactly what the last one showed is not painted again.
 //
 //   auto renderer = render::Renderer::Offscreen();   // or Windowed()
 //   renderer->Attach(runtime);
@@ -95,6 +95,8 @@ private:
     Raster raster_;
     FrameSnapshot snapshot_;
     std::vector<ui::DrawItem> items_;
+    // engine::SceneChanges::draw() when items_ was built: while it stands, the list is the same.
+    std::uint64_t itemsBuilt_ = 0;
     std::vector<FrameSnapshot::Fill> fills_;
     engine::Runtime* runtime_ = nullptr;
     int renderHook_ = 0;

@@ -22,6 +22,7 @@ std::vector<Canvas*>& Registry() {
 
 Canvas::Canvas() {
     AddRole(detail::kCanvasRole);
+    NoFrameCalls(this);
     Registry().push_back(this);
 }
 

@@ -7,7 +7,10 @@
 
 namespace ui {
 
-CanvasGroup::CanvasGroup() { AddRole(detail::kCanvasGroupRole); }
+CanvasGroup::CanvasGroup() {
+    AddRole(detail::kCanvasGroupRole);
+    NoFrameCalls(this);
+}
 
 CanvasGroup::Effect CanvasGroup::EffectOn(const engine::GameObject* go) {
     // Nearest first; stop at a group that ignores its parents.

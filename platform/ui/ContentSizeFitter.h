@@ -12,7 +12,10 @@ enum class FitMode { Unconstrained, PreferredSize };
 
 class ContentSizeFitter : public engine::Component {
 public:
-    ContentSizeFitter() { AddRole(detail::kSizeFitterRole); }
+    ContentSizeFitter() {
+        AddRole(detail::kSizeFitterRole);
+        NoFrameCalls(this);
+    }
     FitMode horizontalFit() const { return horizontalFit_; }
     void horizontalFit(FitMode value) { engine::SceneChanges::SetLayout(horizontalFit_, value); }
     FitMode verticalFit() const { return verticalFit_; }

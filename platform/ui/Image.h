@@ -19,6 +19,7 @@ namespace ui {
 
 class Image : public Graphic {
 public:
+    Image() { NoFrameCalls(this); }
     enum class Type { Simple, Sliced };
 
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }

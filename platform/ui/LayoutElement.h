@@ -10,7 +10,10 @@ namespace ui {
 
 class LayoutElement : public engine::Component {
 public:
-    LayoutElement() { AddRole(detail::kLayoutElementRole); }
+    LayoutElement() {
+        AddRole(detail::kLayoutElementRole);
+        NoFrameCalls(this);
+    }
     bool ignoreLayout() const { return ignoreLayout_; }
     void ignoreLayout(bool value) { engine::SceneChanges::SetLayout(ignoreLayout_, value); }
     float preferredWidth() const { return preferredWidth_; }

@@ -12,6 +12,7 @@ namespace ui {
 
 class RawImage : public Graphic {
 public:
+    RawImage() { NoFrameCalls(this); }
     const std::shared_ptr<engine::Texture2D>& texture() const { return texture_; }
     void texture(std::shared_ptr<engine::Texture2D> value) { texture_ = std::move(value); }
     const Rect& uvRect() const { return uvRect_; }

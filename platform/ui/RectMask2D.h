@@ -9,7 +9,10 @@ namespace ui {
 
 class RectMask2D : public engine::Component {
 public:
-    RectMask2D() { AddRole(detail::kRectMaskRole); }
+    RectMask2D() {
+        AddRole(detail::kRectMaskRole);
+        NoFrameCalls(this);
+    }
 };
 
 }  // namespace ui

@@ -13,7 +13,10 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
 
-RectTransform::RectTransform() { AddRole(detail::kRectTransformRole); }
+RectTransform::RectTransform() {
+    AddRole(detail::kRectTransformRole);
+    NoFrameCalls(this);
+}
 
 Vector3 RectTransform::localScale() const { return transform()->localScale; }
 void RectTransform::localScale(Vector3 value) { transform()->localScale = value; }

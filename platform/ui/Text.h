@@ -16,7 +16,10 @@ enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 class Text : public Graphic {
 public:
-    Text() { color_ = kDefaultColor; }
+    Text() {
+        color_ = kDefaultColor;
+        NoFrameCalls(this);
+    }
 
     static constexpr Color kDefaultColor{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
 

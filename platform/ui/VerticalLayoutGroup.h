@@ -22,7 +22,10 @@ struct RectOffset {
 
 class VerticalLayoutGroup : public engine::Component {
 public:
-    VerticalLayoutGroup() { AddRole(detail::kLayoutGroupRole); }
+    VerticalLayoutGroup() {
+        AddRole(detail::kLayoutGroupRole);
+        NoFrameCalls(this);
+    }
     const RectOffset& padding() const { return padding_; }
     void padding(const RectOffset& value) { engine::SceneChanges::SetLayout(padding_, value); }
     float spacing() const { return spacing_; }

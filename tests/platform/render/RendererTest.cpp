@@ -9,7 +9,10 @@
 #include "platform/render/ScreenCapture.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace {
 
@@ -216,6 +219,87 @@ TEST_F(RendererTest, AStaticFrameIsNotPaintedAgainButAnythingThatShowsDifferentl
     runtime.Step();
     EXPECT_EQ(renderer->Capture()->width(), 320);
     EXPECT_GT(before->width(), 320);
+}
+
+// A frame after a change on a standing screen reuses what it can of the frames before; it must
+// show the change and match, pixel for pixel, a frame drawn from nothing.
+TEST_F(RendererTest, AChangeOnAStandingScreenDrawsWhatAFreshFrameDraws) {
+    struct Scene {
+        engine::GameObject *canvas, *top, *panel, *plain;
+        ui::Image *a, *b, *row;
+        ui::CanvasGroup* group;
+        ui::LayoutElement* element;
+        ui::Text* text;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+    } cases[] = {
+        {"a rectangle moved",
+         [](Scene& s) {
+             s.a->rectTransform()->anchoredPosition({40, 30});
+         }},
+        {"a scale assigned",
+         [](Scene& s) {
+             s.panel->transform()->localScale = {0.5f, 0.5f, 1};
+         }},
+        {"a plain object shifted",
+         [](Scene& s) {
+             s.plain->transform()->localPosition = {30, 40, 0};
+         }},
+        {"a colour", [](Scene& s) { s.b->color(ui::Color(0, 0, 1, 1)); }},
+        {"a text", [](Scene& s) { s.text->text("真相大白"); }},
+        {"a group's alpha", [](Scene& s) { s.group->alpha(0.25f); }},
+        {"a group ignoring its parents", [](Scene& s) { s.group->ignoreParentGroups(true); }},
+        {"a graphic switched off", [](Scene& s) { s.a->enabled(false); }},
+        {"an object hidden", [](Scene& s) { s.panel->SetActive(false); }},
+        {"an object moved to another parent",
+         [](Scene& s) { s.b->transform()->SetParent(s.canvas->transform()); }},
+        {"the sibling order", [](Scene& s) { s.a->transform()->SetAsLastSibling(); }},
+        {"a mask added", [](Scene& s) { s.panel->AddComponent<ui::RectMask2D>(); }},
+        {"a canvas put on top",
+         [](Scene& s) { s.top->GetComponent<ui::Canvas>()->sortingOrder(-1); }},
+        {"a row's preferred height", [](Scene& s) { s.element->preferredHeight(90); }},
+        {"an object destroyed", [](Scene& s) { engine::Object::Destroy(s.a->gameObject()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s{};
+        s.canvas = MakeCanvas();
+        s.canvas->AddComponent<ui::CanvasGroup>()->alpha(0.8f);
+        s.panel = MakeRect("Panel", s.canvas, 20, 20, 300, 300);
+        s.a = MakeImage(s.panel, 0, 0, 200, 200, ui::Color::red());
+        s.b = MakeImage(s.panel, 100, 100, 250, 250, ui::Color(0, 1, 0, 1));
+        s.plain = engine::GameObject::Create("Plain", s.b->gameObject());
+        s.plain->AddComponent<ui::Image>()->color(ui::Color(1, 1, 0, 1));
+        s.plain->transform()->localScale = {0.25f, 0.25f, 1};
+        s.group = s.panel->AddComponent<ui::CanvasGroup>();
+        s.text = MakeText(s.canvas, 20, 400, 400, 60, "线索");
+        auto* list = MakeRect("List", s.canvas, 20, 500, 300, 400);
+        auto* vlg = list->AddComponent<ui::VerticalLayoutGroup>();
+        vlg->childForceExpandHeight(false);
+        for (int i = 0; i < 2; ++i) {
+            s.row = MakeImage(list, 0, 0, 10, 10, i ? ui::Color::red() : ui::Color::white());
+            s.element = s.row->gameObject()->AddComponent<ui::LayoutElement>();
+            s.element->preferredHeight(40);
+        }
+        s.top = MakeCanvas("Top", 1);
+        MakeImage(s.top, 250, 250, 200, 200, ui::Color(0.5f, 0, 0.5f, 1));
+
+        runtime.RunFrames(3);
+        const auto before = Frame();
+        c.change(s);
+        runtime.Step();
+        const auto after = Frame();
+        EXPECT_TRUE(after->pixels() != before->pixels());
+        // From nothing: a new frame, no draw list kept, nothing remembered of the last frame.
+        renderer->ResizeOffscreen(640, 1136);
+        EXPECT_TRUE(Frame()->pixels() == after->pixels());
+
+        engine::Object::Destroy(s.canvas);
+        engine::Object::Destroy(s.top);
+        runtime.Step();
+    }
 }
 
 TEST_F(RendererTest, ADetachedRendererNoLongerDraws) {

@@ -63,4 +63,20 @@ TEST_F(ImageTest, ASpritesBorderStaysInsideItsRectangle) {
     }
 }
 
+// Pictures have no per-frame work and the frame loop passes them by; a picture class of the
+// game's own with an Update still gets it every frame.
+struct Pulsing : ui::Image {
+    int updates = 0, lateUpdates = 0;
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++lateUpdates; }
+};
+
+TEST_F(ImageTest, APictureClassWithItsOwnUpdateGetsItEveryFrame) {
+    auto* pulsing = MakeRect("Pulse", MakeCanvas(), 0, 0, 10, 10)->AddComponent<Pulsing>();
+    runtime.RunFrames(4);
+    // Start comes first, in the frame after it was added.
+    EXPECT_GE(pulsing->updates, 3);
+    EXPECT_EQ(pulsing->lateUpdates, pulsing->updates);
+}
+
 }  // namespace
