@@ -9,6 +9,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/scenario/MainGameView.h"
+#include "platform/scenario/ScenarioEngine.h"
 #include "platform/scenario/SendMessageCommand.h"
 #include "platform/ui/UiSound.h"
 
@@ -42,6 +43,8 @@ void RedWindow::TapedAnswerWindow() {
 
 void RedWindow::OnYesButton() {
     DataManager::IsChecked = true;
+    // Spent at once: leaving now and continuing must not give the answer back.
+    if (MainGame && MainGame->Engine) MainGame->Engine->SaveGameState();
     StartCoroutine(YesRoutine());
 }
 

@@ -1,4 +1,5 @@
 #include "game/scenario/StoryWidgets.h"
+#include "game/state/DataManager.h"
 
 #include <algorithm>
 
@@ -334,17 +335,19 @@ StoryWidgets StoryWidgets::Build(const scenario::ScenarioUi& views, GameObject* 
         });
     }
     OnClick(no, out.redWindow, [](RedWindow& w) { w.OnNoButton(); });
-    // The armed route belongs to the page it was armed on: "继续" comes back to it with the
-    // moment of the answer still open.
+    // The armed route and the chapter's one answer belong to the page: "继续" comes back to it
+    // with the moment of the answer still open, or the answer still spent.
     if (views.mainGame->Engine) {
         engine::Ref<RedWindow> armed(out.redWindow);
         views.mainGame->Engine->KeepWithAutoSave(
             [armed] {
-                nlohmann::json state = nlohmann::json::object();
+                nlohmann::json state = {{"checked", DataManager::IsChecked}};
                 if (armed && !armed->AnswerLabel.empty()) state["answer"] = armed->AnswerLabel;
                 return state;
             },
             [armed](const nlohmann::json& state) {
+                const auto checked = state.find("checked");
+                DataManager::IsChecked = checked != state.end() && checked->is_boolean() && checked->get<bool>();
                 if (!armed) return;
                 const auto answer = state.find("answer");
                 armed->AnswerLabel = answer != state.end() && answer->is_string() ? answer->get<std::string>() : "";

@@ -254,6 +254,10 @@ void ScenarioEngine::SaveNow() {
     reader_.Save(ReaderData::DefaultPath(DataDir()), writer);
 }
 
+void ScenarioEngine::SaveGameState() {
+    if (interpreter_.state() == RunState::Page) SaveNow();
+}
+
 void ScenarioEngine::FlushSaves() {
     if (DataDir().empty()) return;
     reader_.Save(ReaderData::DefaultPath(DataDir()));

@@ -70,6 +70,8 @@ public:
         saveGameState_ = std::move(save);
         restoreGameState_ = std::move(restore);
     }
+    // The page's automatic save written again, when that state changed on the page.
+    void SaveGameState();
 
     // --- the reader ---
     void Tap();
