@@ -125,14 +125,17 @@ struct Setup {
 };
 
 struct Before {
-    std::uint64_t painted, allocated;
+    std::uint64_t painted, inPart, allocated;
 };
 
-Before Start(const Setup& s) { return {s.renderer->framesPainted(), allocations.load()}; }
+Before Start(const Setup& s) {
+    return {s.renderer->framesPainted(), s.renderer->framesPaintedInPart(), allocations.load()};
+}
 
 void Report(benchmark::State& state, const Setup& s, const Before& before) {
     state.SetLabel(std::to_string(s.renderer->framesPainted() - before.painted) + " of " +
-                   std::to_string(state.iterations()) + " frames painted");
+                   std::to_string(state.iterations()) + " frames painted, " +
+                   std::to_string(s.renderer->framesPaintedInPart() - before.inPart) + " in part");
     state.counters["allocs/frame"] = static_cast<double>(allocations.load() - before.allocated) /
                                      static_cast<double>(state.iterations());
 }

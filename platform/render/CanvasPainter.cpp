@@ -35,11 +35,48 @@ Raster::Rgba CanvasPainter::ToRgba(const ui::Color& c) {
 
 ui::Rect CanvasPainter::LayoutRect(const ui::DrawItem& item) { return item.local; }
 
-void CanvasPainter::Paint(Raster& raster, const std::vector<ui::DrawItem>& items) {
+void CanvasPainter::Begin() {
     scale_ = ui::Canvas::ScaleFactor();
     viewport_ = ui::Canvas::ScreenViewport();
+}
+
+void CanvasPainter::Paint(Raster& raster, const std::vector<ui::DrawItem>& items) {
+    Begin();
     for (const ui::DrawItem& item : items) PaintItem(raster, item);
     raster.Clip(nullptr);
+}
+
+void CanvasPainter::Paint(Raster& raster, const std::vector<ui::DrawItem>& items,
+                          const std::vector<SDL_Rect>& extents, const SDL_Rect& region) {
+    Begin();
+    for (std::size_t i = 0; i < items.size() && i < extents.size(); ++i) {
+        if (SDL_HasIntersection(&extents[i], &region)) PaintItem(raster, items[i]);
+    }
+    raster.Clip(nullptr);
+}
+
+SDL_Rect CanvasPainter::ClipPixels(const ui::Rect& designClip) const {
+    const ui::Rect c = ui::Rect::Intersect(designClip, ui::Canvas::DesignRect());
+    return Edges(viewport_.x + c.xMin() * scale_, viewport_.y + c.yMin() * scale_,
+                 viewport_.x + c.xMax() * scale_, viewport_.y + c.yMax() * scale_);
+}
+
+SDL_Rect CanvasPainter::Extent(const ui::DrawItem& item) {
+    const SDL_Rect none{0, 0, 0, 0};
+    const SDL_Rect clip = ClipPixels(item.clip);
+    if (ToRgba(item.color).a == 0 || clip.w <= 0 || clip.h <= 0) return none;
+    SDL_Rect drawn;
+    const bool cover = item.material && CutoutCover::IsCutout(*item.material);
+    if (item.kind == ui::GraphicKind::Text && !cover) {
+        TextRenderer::Block block;
+        if (!TextTarget(item, block, drawn)) return none;
+    } else {
+        const ui::Rect& d = item.rect;
+        drawn = Edges(viewport_.x + d.xMin() * scale_, viewport_.y + d.yMin() * scale_,
+                      viewport_.x + d.xMax() * scale_, viewport_.y + d.yMax() * scale_);
+    }
+    SDL_Rect out;
+    return SDL_IntersectRect(&drawn, &clip, &out) ? out : none;
 }
 
 void CanvasPainter::EndFrame() {
@@ -49,9 +86,7 @@ void CanvasPainter::EndFrame() {
 }
 
 bool CanvasPainter::SetClip(Raster& raster, const ui::Rect& designClip) {
-    const ui::Rect c = ui::Rect::Intersect(designClip, ui::Canvas::DesignRect());
-    const SDL_Rect r = Edges(viewport_.x + c.xMin() * scale_, viewport_.y + c.yMin() * scale_,
-                             viewport_.x + c.xMax() * scale_, viewport_.y + c.yMax() * scale_);
+    const SDL_Rect r = ClipPixels(designClip);
     if (r.w <= 0 || r.h <= 0) return false;
     raster.Clip(&r);
     return true;
@@ -144,8 +179,14 @@ void CanvasPainter::PaintSliced(Raster& raster, const ui::DrawItem& item,
 }
 
 void CanvasPainter::PaintText(Raster& raster, const ui::DrawItem& item) {
+    TextRenderer::Block b;
+    SDL_Rect target;
+    if (TextTarget(item, b, target)) raster.DrawMask(*b.mask, target, ToRgba(item.color));
+}
+
+bool CanvasPainter::TextTarget(const ui::DrawItem& item, TextRenderer::Block& b, SDL_Rect& target) {
     const ui::Text& t = *item.text;
-    if (t.text().empty()) return;
+    if (t.text().empty()) return false;
     // Layout happens at the widget's own size; a scale on it or above it (a pop-in animation)
     // stretches the finished block instead of laying the text out again every frame.
     const ui::Rect local = LayoutRect(item);
@@ -164,15 +205,14 @@ void CanvasPainter::PaintText(Raster& raster, const ui::DrawItem& item) {
     r.lineSpacing = t.lineSpacing();
     r.boxWidth = std::max(0, Round(local.width * scale_));
     r.boxHeight = std::max(0, Round(local.height * scale_));
-    const TextRenderer::Block b = text_.Get(r);
-    if (!b.mask) return;
+    b = text_.Get(r);
+    if (!b.mask) return false;
 
     const float left = viewport_.x + item.rect.xMin() * scale_ + static_cast<float>(b.x) * sx;
     const float top = viewport_.y + item.rect.yMin() * scale_ + static_cast<float>(b.y) * sy;
-    raster.DrawMask(*b.mask,
-                    Edges(left, top, left + static_cast<float>(b.width) * sx,
-                          top + static_cast<float>(b.height) * sy),
-                    ToRgba(item.color));
+    target = Edges(left, top, left + static_cast<float>(b.width) * sx,
+                   top + static_cast<float>(b.height) * sy);
+    return true;
 }
 
 void CanvasPainter::PaintCover(Raster& raster, const ui::DrawItem& item, const SDL_Rect& screen) {

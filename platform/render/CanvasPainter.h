@@ -22,6 +22,15 @@ public:
     explicit CanvasPainter(FontLocator::Face font);
 
     void Paint(Raster& raster, const std::vector<ui::DrawItem>& items);
+    // Only the items whose extent (one per item, from Extent) meets `region`: what a part of the
+    // frame drawn again needs, the raster limited to that part.
+    void Paint(Raster& raster, const std::vector<ui::DrawItem>& items,
+               const std::vector<SDL_Rect>& extents, const SDL_Rect& region);
+    // Takes the screen's scale and viewport as they are now (Paint does it too).
+    void Begin();
+    // The frame pixels an item may write: its rectangle (a text: its laid-out block) within its
+    // clip; empty when it draws nothing.
+    SDL_Rect Extent(const ui::DrawItem& item);
     // Lets the caches release what is no longer drawn.
     void EndFrame();
 
@@ -37,6 +46,9 @@ public:
 private:
     void PaintItem(Raster& raster, const ui::DrawItem& item);
     void PaintText(Raster& raster, const ui::DrawItem& item);
+    // Where a text's block lands on the frame; false when it shows nothing.
+    bool TextTarget(const ui::DrawItem& item, TextRenderer::Block& block, SDL_Rect& target);
+    SDL_Rect ClipPixels(const ui::Rect& designClip) const;
     void PaintSliced(Raster& raster, const ui::DrawItem& item, const Raster::Image& image,
                      const SDL_Rect& screen, Raster::Rgba color);
     void PaintCover(Raster& raster, const ui::DrawItem& item, const SDL_Rect& screen);

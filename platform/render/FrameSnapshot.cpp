@@ -126,10 +126,23 @@ void FrameSnapshot::Record(Item& kept, const ui::DrawItem& item) {
 }
 
 bool FrameSnapshot::Update(SDL_Point size, const std::vector<Fill>& fills,
-                           const std::vector<ui::DrawItem>& items) {
+                           const std::vector<ui::DrawItem>& items,
+                           std::vector<std::size_t>* changed) {
+    if (changed) changed->clear();
     bool same = valid_ && size.x == size_.x && size.y == size_.y && fills.size() == fills_.size() &&
                 items.size() == items_.size();
     for (std::size_t i = 0; same && i < fills.size(); ++i) same = SameFill(fills[i], fills_[i]);
+    if (same && changed) {
+        // Same frame around the items: which of them differ, if they are the same graphics.
+        bool aligned = true;
+        for (std::size_t i = 0; aligned && i < items.size(); ++i) {
+            aligned = items_[i].graphic == items[i].graphic;
+            if (aligned && !Same(items_[i], items[i])) changed->push_back(i);
+        }
+        if (!aligned) changed->clear();
+        if (aligned && changed->empty()) return false;
+        same = false;
+    }
     for (std::size_t i = 0; same && i < items.size(); ++i) same = Same(items_[i], items[i]);
     if (same) return false;
 

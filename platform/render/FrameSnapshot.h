@@ -28,9 +28,12 @@ public:
         Raster::Rgba color;
     };
 
-    // True (and remembered) when this frame differs from the last one recorded.
+    // True (and remembered) when this frame differs from the last one recorded. With `changed`,
+    // a frame that lists the same graphics in the same order over the same fills as the last one
+    // gets the indices of the items that differ there; any other change leaves it empty.
     bool Update(SDL_Point size, const std::vector<Fill>& fills,
-                const std::vector<ui::DrawItem>& items);
+                const std::vector<ui::DrawItem>& items,
+                std::vector<std::size_t>* changed = nullptr);
     // The next Update reports a change whatever it is given.
     void Invalidate() { valid_ = false; }
 

@@ -152,6 +152,14 @@ struct Axis {
         min = static_cast<std::int64_t>(srcPos) << 16;
         max = static_cast<std::int64_t>(srcPos + srcLen - 1) << 16;
     }
+    // Moves the start `pixels` further along, as stepping there one pixel at a time would.
+    void Skip(int pixels) {
+        if (exact) {
+            start += static_cast<std::int64_t>(pixels) << 16;
+        } else {
+            start += step * pixels;
+        }
+    }
     // Texel index and weight of the next one (0..256) at a coordinate.
     template <class I>
     void At(std::int64_t u, I& index, std::uint32_t& weight, I& next) const {
@@ -187,6 +195,7 @@ void Raster::Bind(SDL_Surface* frame) {
     width_ = frame->w;
     height_ = frame->h;
     clip_ = {0, 0, width_, height_};
+    limit_ = clip_;
 }
 
 void Raster::Clip(const SDL_Rect* clip) {
@@ -198,18 +207,28 @@ void Raster::Clip(const SDL_Rect* clip) {
     }
 }
 
+void Raster::Limit(const SDL_Rect* limit) {
+    const SDL_Rect all{0, 0, width_, height_};
+    if (!limit) {
+        limit_ = all;
+    } else if (!SDL_IntersectRect(limit, &all, &limit_)) {
+        limit_ = {0, 0, 0, 0};
+    }
+}
+
 bool Raster::Visible(const SDL_Rect& target, SDL_Rect& out) const {
     return target.w > 0 && target.h > 0 && SDL_IntersectRect(&target, &clip_, &out) == SDL_TRUE;
 }
 
 void Raster::Clear(Rgba c) {
     const std::uint32_t v = Premultiplied(c, 255);
-    for (int y = 0; y < height_; ++y) std::fill_n(Row(y), width_, v);
+    for (int y = limit_.y; y < limit_.y + limit_.h; ++y)
+        std::fill_n(Row(y) + limit_.x, limit_.w, v);
 }
 
 void Raster::FillRect(const SDL_Rect& rect, Rgba c) {
-    SDL_Rect v;
-    if (c.a == 0 || !Visible(rect, v)) return;
+    SDL_Rect visible, v;
+    if (c.a == 0 || !Visible(rect, visible) || !Limited(visible, v)) return;
     const std::uint32_t src = Premultiplied(c, c.a);
     for (int y = v.y; y < v.y + v.h; ++y) {
         std::uint32_t* row = Row(y) + v.x;
@@ -225,11 +244,16 @@ void Raster::DrawImage(const Image& image, const SDL_Rect& source, const SDL_Rec
                        Rgba tint) {
     SDL_Rect src;
     const SDL_Rect bounds{0, 0, image.width, image.height};
-    SDL_Rect v;
-    if (tint.a == 0 || !SDL_IntersectRect(&source, &bounds, &src) || !Visible(target, v)) return;
+    SDL_Rect visible, v;
+    if (tint.a == 0 || !SDL_IntersectRect(&source, &bounds, &src) || !Visible(target, visible) ||
+        !Limited(visible, v))
+        return;
     const Multiplier m = MultiplierOf(tint);
-    const Axis ax(src.x, src.w, target.x, target.w, v.x);
-    const Axis ay(src.y, src.h, target.y, target.h, v.y);
+    // Sampling starts where the clip lets the picture show, then steps to the limit's first pixel.
+    Axis ax(src.x, src.w, target.x, target.w, visible.x);
+    Axis ay(src.y, src.h, target.y, target.h, visible.y);
+    ax.Skip(v.x - visible.x);
+    ay.Skip(v.y - visible.y);
     const bool copy = m.identity && image.opaque;
 
     // Columns are the same for every row: work them out once.
@@ -285,12 +309,16 @@ void Raster::DrawImage(const Image& image, const SDL_Rect& source, const SDL_Rec
 }
 
 void Raster::DrawMask(const Mask& mask, const SDL_Rect& target, Rgba color) {
-    SDL_Rect v;
-    if (color.a == 0 || mask.width <= 0 || mask.height <= 0 || !Visible(target, v)) return;
+    SDL_Rect visible, v;
+    if (color.a == 0 || mask.width <= 0 || mask.height <= 0 || !Visible(target, visible) ||
+        !Limited(visible, v))
+        return;
     std::uint32_t lut[256];
     for (std::uint32_t c = 0; c < 256; ++c) lut[c] = Premultiplied(color, Div255(c * color.a));
-    const Axis ax(0, mask.width, target.x, target.w, v.x);
-    const Axis ay(0, mask.height, target.y, target.h, v.y);
+    Axis ax(0, mask.width, target.x, target.w, visible.x);
+    Axis ay(0, mask.height, target.y, target.h, visible.y);
+    ax.Skip(v.x - visible.x);
+    ay.Skip(v.y - visible.y);
     if (!ax.exact) {
         columns_.resize(static_cast<std::size_t>(v.w));
         std::int64_t ux = ax.start;

@@ -48,6 +48,10 @@ public:
 
     // Drawing is limited to this rectangle (nullptr: the whole frame).
     void Clip(const SDL_Rect* clip);
+    // Only the pixels inside this rectangle are written (nullptr: the whole frame), each exactly
+    // as an unlimited drawing writes it: how a part of a frame is drawn again. Unlike the clip,
+    // it leaves where scaled pictures sample alone.
+    void Limit(const SDL_Rect* limit);
     void Clear(Rgba color);
     void FillRect(const SDL_Rect& rect, Rgba color);
     // `source` of `image` onto `target`, colours multiplied by `tint`.
@@ -64,6 +68,10 @@ private:
                                                 static_cast<std::ptrdiff_t>(y) * pitch_);
     }
     bool Visible(const SDL_Rect& target, SDL_Rect& out) const;
+    // `visible` (target within the clip) cut to the limit; false when nothing is left.
+    bool Limited(const SDL_Rect& visible, SDL_Rect& out) const {
+        return SDL_IntersectRect(&visible, &limit_, &out) == SDL_TRUE;
+    }
 
     struct Column {
         int first = 0, next = 0;
@@ -75,6 +83,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     SDL_Rect clip_{0, 0, 0, 0};
+    SDL_Rect limit_{0, 0, 0, 0};
     // Scratch of DrawImage, kept so that drawing allocates nothing frame after frame.
     std::vector<Column> columns_;
     std::vector<std::uint32_t> line_;

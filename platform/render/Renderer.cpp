@@ -8,8 +8,10 @@
 #include "platform/render/ImageEncoder.h"
 #include "platform/render/Raster.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/Theme.h"
 
 namespace render {
 
@@ -22,6 +24,21 @@ SDL_Rect ViewportPixels(const ui::Rect& fractions, SDL_Point size) {
     const ui::Rect r = ui::Camera::PixelRect(fractions, size.x, size.y);
     return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
             static_cast<int>(r.height)};
+}
+
+// Adds `r` to the damaged rectangles, merged with every one it meets.
+void AddDamage(std::vector<SDL_Rect>& damage, SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    for (std::size_t i = 0; i < damage.size();) {
+        if (SDL_HasIntersection(&damage[i], &r)) {
+            SDL_UnionRect(&damage[i], &r, &r);
+            damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    damage.push_back(r);
 }
 
 Raster::Rgba Opaque(const ui::Color& c) {
@@ -135,16 +152,51 @@ void Renderer::DrawFrame() {
     ++framesDrawn_;
     hasFrame_ = true;
     unpresented_ = true;
-    if (snapshot_.Update(size, fills_, items_)) {
-        raster_.Bind(target_->frame());
+    painter_.Begin();
+    const ui::Rect viewport = ui::Canvas::ScreenViewport();
+    const float textScale = ui::Theme::Current().textScale;
+    if (!(viewport == paintedViewport_) || textScale != paintedTextScale_) {
+        snapshot_.Invalidate();
+        paintedViewport_ = viewport;
+        paintedTextScale_ = textScale;
+    }
+    if (!snapshot_.Update(size, fills_, items_, &changedItems_)) return;
+    raster_.Bind(target_->frame());
+    ++framesPainted_;
+    changed_ = true;
+    if (!changedItems_.empty() && extents_.size() == items_.size() && PaintChanged()) {
+        ++framesPaintedInPart_;
+    } else {
         raster_.Clear({0, 0, 0, 255});
         for (const auto& fill : fills_) raster_.FillRect(fill.rect, fill.color);
         painter_.Paint(raster_, items_);
-        // Caches age by painted frames: a screen left standing keeps what it will need next.
-        painter_.EndFrame();
-        ++framesPainted_;
-        changed_ = true;
+        extents_.resize(items_.size());
+        for (std::size_t i = 0; i < items_.size(); ++i) extents_[i] = painter_.Extent(items_[i]);
     }
+    // Caches age by painted frames: a screen left standing keeps what it will need next, and
+    // what a frame painted in part no longer shows is let go all the same.
+    painter_.EndFrame();
+}
+
+bool Renderer::PaintChanged() {
+    damage_.clear();
+    for (std::size_t i : changedItems_) {
+        AddDamage(damage_, extents_[i]);
+        extents_[i] = painter_.Extent(items_[i]);
+        AddDamage(damage_, extents_[i]);
+    }
+    long area = 0;
+    for (const SDL_Rect& r : damage_) area += static_cast<long>(r.w) * r.h;
+    // Past half the frame, painting it whole costs no more and ages the caches.
+    if (area * 2 > static_cast<long>(raster_.width()) * raster_.height()) return false;
+    for (const SDL_Rect& r : damage_) {
+        raster_.Limit(&r);
+        raster_.Clear({0, 0, 0, 255});
+        for (const auto& fill : fills_) raster_.FillRect(fill.rect, fill.color);
+        painter_.Paint(raster_, items_, extents_, r);
+    }
+    raster_.Limit(nullptr);
+    return true;
 }
 
 void Renderer::Present() {

@@ -2,7 +2,8 @@
 // Draws the game: attached to a runtime, it draws every frame in the render phase (the cameras'
 // pre-cull hooks first, then their clears, then every canvas) and shows it at the end of the
 // frame, after the end-of-frame routines. The draw list is kept until something it holds changes,
-// and a frame that would show exactly what the last one showed is not painted again.
+// and a frame that would show exactly what the last one showed is not painted again; when only
+// some items changed, only the rectangles they cover (before and after) are painted again.
 //
 //   auto renderer = render::Renderer::Offscreen();   // or Windowed()
 //   renderer->Attach(runtime);
@@ -84,9 +85,14 @@ public:
     // because something had changed.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     std::uint64_t framesPainted() const { return framesPainted_; }
+    // Of the painted frames, those where only the rectangles of the items that changed were
+    // painted again.
+    std::uint64_t framesPaintedInPart() const { return framesPaintedInPart_; }
 
 private:
     void CollectFills(SDL_Point size);
+    // Paints again only around the changed items; false when that would not be worth it.
+    bool PaintChanged();
 
     std::unique_ptr<RenderTarget> target_;
     WindowTarget* window_ = nullptr;
@@ -98,6 +104,13 @@ private:
     // engine::SceneChanges::draw() when items_ was built: while it stands, the list is the same.
     std::uint64_t itemsBuilt_ = 0;
     std::vector<FrameSnapshot::Fill> fills_;
+    // Per item of the last painted frame, the pixels it may have written.
+    std::vector<SDL_Rect> extents_;
+    std::vector<std::size_t> changedItems_;
+    std::vector<SDL_Rect> damage_;
+    // What the mapping of the last painted frame came from: when it moves, all is painted again.
+    ui::Rect paintedViewport_;
+    float paintedTextScale_ = 0;
     engine::Runtime* runtime_ = nullptr;
     int renderHook_ = 0;
     int presentHook_ = 0;
@@ -107,6 +120,7 @@ private:
     bool changed_ = true;       // painted since the last Present
     std::uint64_t framesDrawn_ = 0;
     std::uint64_t framesPainted_ = 0;
+    std::uint64_t framesPaintedInPart_ = 0;
 };
 
 }  // namespace render

@@ -249,6 +249,8 @@ TEST_F(RendererTest, AChangeOnAStandingScreenDrawsWhatAFreshFrameDraws) {
          }},
         {"a colour", [](Scene& s) { s.b->color(ui::Color(0, 0, 1, 1)); }},
         {"a text", [](Scene& s) { s.text->text("真相大白"); }},
+        {"a text's colour over the picture",
+         [](Scene& s) { s.text->color(ui::Color(1, 1, 1, 0.5f)); }},
         {"a group's alpha", [](Scene& s) { s.group->alpha(0.25f); }},
         {"a group ignoring its parents", [](Scene& s) { s.group->ignoreParentGroups(true); }},
         {"a graphic switched off", [](Scene& s) { s.a->enabled(false); }},
@@ -262,6 +264,7 @@ TEST_F(RendererTest, AChangeOnAStandingScreenDrawsWhatAFreshFrameDraws) {
         {"a row's preferred height", [](Scene& s) { s.element->preferredHeight(90); }},
         {"an object destroyed", [](Scene& s) { engine::Object::Destroy(s.a->gameObject()); }},
     };
+    const auto paintedInPart = renderer->framesPaintedInPart();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scene s{};
@@ -274,6 +277,15 @@ TEST_F(RendererTest, AChangeOnAStandingScreenDrawsWhatAFreshFrameDraws) {
         s.plain->AddComponent<ui::Image>()->color(ui::Color(1, 1, 0, 1));
         s.plain->transform()->localScale = {0.25f, 0.25f, 1};
         s.group = s.panel->AddComponent<ui::CanvasGroup>();
+        // A picture scaled under the text: drawn again in part, it must sample as drawn whole.
+        auto shade = std::make_shared<engine::Texture2D>(7, 5);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 7; ++x)
+                shade->SetPixel(x, y,
+                                {static_cast<std::uint8_t>(x * 36), 90,
+                                 static_cast<std::uint8_t>(y * 60), 255});
+        }
+        MakeRect("Shade", s.canvas, 10, 380, 423, 97)->AddComponent<ui::RawImage>()->texture(shade);
         s.text = MakeText(s.canvas, 20, 400, 400, 60, "线索");
         auto* list = MakeRect("List", s.canvas, 20, 500, 300, 400);
         auto* vlg = list->AddComponent<ui::VerticalLayoutGroup>();
@@ -300,6 +312,8 @@ TEST_F(RendererTest, AChangeOnAStandingScreenDrawsWhatAFreshFrameDraws) {
         engine::Object::Destroy(s.top);
         runtime.Step();
     }
+    // The colour, the text, the alpha and the moves changed a part of the screen only.
+    EXPECT_GE(renderer->framesPaintedInPart() - paintedInPart, 4u);
 }
 
 TEST_F(RendererTest, ADetachedRendererNoLongerDraws) {
