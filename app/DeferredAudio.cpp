@@ -1,5 +1,6 @@
 #include "app/DeferredAudio.h"
 
+#include <chrono>
 #include <utility>
 
 namespace app {
@@ -15,9 +16,47 @@ constexpr int kFirstWaitingId = 1 << 30;
 DeferredAudioBackend::DeferredAudioBackend(Opener open)
     : open_(std::move(open)), nextId_(kFirstWaitingId) {}
 
+DeferredAudioBackend::~DeferredAudioBackend() {
+    if (opener_.joinable()) opener_.join();
+}
+
+void DeferredAudioBackend::OpenInBackground(std::function<void()> ready) {
+    if (real_ || opener_.joinable()) return;
+    std::promise<std::shared_ptr<ui::AudioBackend>> promise;
+    opening_ = promise.get_future();
+    // The value is set before `ready` is called, so the work it asks for finds the backend done.
+    opener_ = std::thread(
+        [open = open_, promise = std::move(promise), ready = std::move(ready)]() mutable {
+            try {
+                promise.set_value(open());
+            } catch (...) {
+                promise.set_exception(std::current_exception());  // thrown again where taken
+            }
+            if (ready) ready();
+        });
+}
+
+bool DeferredAudioBackend::TakeOpened() {
+    if (real_) return true;
+    if (!opening_.valid() ||
+        opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    Adopt(opening_.get());
+    return true;
+}
+
 void DeferredAudioBackend::Open() {
     if (real_) return;
-    real_ = open_();
+    if (opening_.valid()) {
+        Adopt(opening_.get());
+    } else {
+        Adopt(open_());
+    }
+}
+
+void DeferredAudioBackend::Adopt(std::shared_ptr<ui::AudioBackend> real) {
+    if (opener_.joinable()) opener_.join();
+    real_ = std::move(real);
     for (auto& [id, v] : waiting_) {
         v.real = real_->Play(v.request);
         if (v.real != 0 && v.paused) real_->SetPaused(v.real, true);

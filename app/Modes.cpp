@@ -13,6 +13,7 @@
 #include "game/scenes/SaveProblemNotice.h"
 #include "game/scenes/Settings.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -139,12 +140,23 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& dataDir) {
         return 1;
     }
     renderer->Attach(runtime);
-    // The audio device opens at the end of the frame that first shows the window.
-    auto audio = std::make_shared<DeferredAudioBackend>(&render::MixerAudioBackend::OpenOrSilent);
+    // The audio device starts opening once the window shows its first frame, beside the frames
+    // that follow; sounds asked for meanwhile start when it is open.
+    auto audio = std::make_shared<DeferredAudioBackend>([] {
+        auto mixer = std::make_shared<render::MixerAudioBackend>();
+        mixer->Open();  // when none opens, the mixer goes on silently
+        return std::shared_ptr<ui::AudioBackend>(std::move(mixer));
+    });
     ui::AudioBackend::Install(audio);
     render::WindowTarget* window = renderer->window();
-    runtime.AddHook(engine::FramePhase::EndOfFrame, [audio, window] {
-        if (!audio->open() && window->shown()) audio->Open();
+    std::weak_ptr<DeferredAudioBackend> weakAudio = audio;
+    runtime.AddHook(engine::FramePhase::EndOfFrame, [audio, weakAudio, window] {
+        if (audio->open() || !window->shown()) return;
+        audio->OpenInBackground([weakAudio] {
+            engine::MainThreadQueue::Post([weakAudio] {
+                if (auto a = weakAudio.lock()) a->TakeOpened();
+            });
+        });
     });
     if (!StartGame(cl, dataDir, runtime)) return 2;
     render::WindowLoop loop(runtime, *renderer);

@@ -1,10 +1,10 @@
-#include "app/DeferredAudio.h"
-
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <string>
 
+#include "app/DeferredAudio.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/SilentAudioBackend.h"
 
@@ -86,6 +86,66 @@ TEST_F(DeferredAudioTest, AfterOpenEveryCallGoesThrough) {
     audio.Stop(voice);
     EXPECT_FALSE(audio.IsPlaying(voice));
     EXPECT_TRUE(audio.IsPlaying(early));
+}
+
+// The opening runs beside the main thread: until it is done nothing waits for it and the voices
+// keep waiting; once done, the voices start as they then stand, and it is never opened twice.
+TEST(DeferredAudioBackgroundTest, OpensOnItsOwnThreadAndTakesOverWhenDone) {
+    auto real = std::make_shared<ui::SilentAudioBackend>();
+    std::promise<void> gate;
+    std::shared_future<void> gateOpen = gate.get_future().share();
+    std::promise<void> readyCalled;
+    int opened = 0;
+    app::DeferredAudioBackend audio{[&] {
+        gateOpen.wait();
+        ++opened;
+        return real;
+    }};
+    const int music = audio.Play(Request("title", true));
+    audio.OpenInBackground([&] { readyCalled.set_value(); });
+    audio.OpenInBackground([] { FAIL() << "a second opening"; });
+    EXPECT_FALSE(audio.TakeOpened()) << "the opener is still at work";
+    EXPECT_FALSE(audio.open());
+    audio.SetVolume(music, 0.5f);
+    EXPECT_TRUE(real->played().empty());
+
+    gate.set_value();
+    readyCalled.get_future().wait();
+    EXPECT_TRUE(audio.TakeOpened());
+    EXPECT_TRUE(audio.open());
+    audio.Open();
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(real->played().size(), 1u);
+    EXPECT_FLOAT_EQ(real->played()[0].volume, 0.5f);
+    audio.Stop(music);
+    EXPECT_FALSE(real->IsPlaying(real->played()[0].voice));
+}
+
+// A game that quits while the device is opening, or before taking it over, ends cleanly; Open
+// waits for the opening in flight rather than starting another.
+TEST(DeferredAudioBackgroundTest, EndsAndOpensCleanlyWithAnOpeningInFlight) {
+    auto real = std::make_shared<ui::SilentAudioBackend>();
+    int opened = 0;
+    {
+        app::DeferredAudioBackend audio{[&] {
+            ++opened;
+            return real;
+        }};
+        audio.Play(Request("title", true));
+        audio.OpenInBackground();
+    }
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(real->played().empty());
+
+    app::DeferredAudioBackend audio{[&] {
+        ++opened;
+        return real;
+    }};
+    audio.Play(Request("title", true));
+    audio.OpenInBackground();
+    audio.Open();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(real->played().size(), 1u);
 }
 
 }  // namespace
