@@ -39,9 +39,10 @@ struct TextRenderer::Metrics {
     int height = 0;
     std::unordered_map<char32_t, int> advances;
 
-    // The shared font must be set to this size and style.
-    int Advance(TTF_Font* font, char32_t c) {
+    // Sets the shared font to this size and style only when an advance is not known yet.
+    int Advance(TextRenderer& owner, char32_t c) {
         if (auto it = advances.find(c); it != advances.end()) return it->second;
+        TTF_Font* font = owner.Activate(pixelSize, style);
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         if (TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy,
                                &advance) != 0) {
@@ -82,7 +83,9 @@ TextRenderer::~TextRenderer() {
     TTF_Quit();
 }
 
-TextRenderer::Metrics& TextRenderer::Use(int pixelSize, int style) {
+TTF_Font* TextRenderer::Activate(int pixelSize, int style) {
+    // A new size empties SDL2_ttf's glyph cache, so the font is switched only for rendering and
+    // for advances not known yet, never for a text found in the cache.
     if (pixelSize != fontSize_) {
         if (TTF_SetFontSize(font_.get(), pixelSize) != 0) {
             throw std::runtime_error("cannot set the font " + face_.path + " to " +
@@ -94,6 +97,10 @@ TextRenderer::Metrics& TextRenderer::Use(int pixelSize, int style) {
         TTF_SetFontStyle(font_.get(), style);
         fontStyle_ = style;
     }
+    return font_.get();
+}
+
+TextRenderer::Metrics& TextRenderer::Use(int pixelSize, int style) {
     auto it = std::find_if(metrics_.begin(), metrics_.end(), [&](const Metrics& m) {
         return m.pixelSize == pixelSize && m.style == style;
     });
@@ -102,6 +109,7 @@ TextRenderer::Metrics& TextRenderer::Use(int pixelSize, int style) {
         return metrics_.front();
     }
     if (metrics_.size() >= kMetricsKept) metrics_.pop_back();
+    Activate(pixelSize, style);
     Metrics& m = metrics_.emplace_front();
     m.pixelSize = pixelSize;
     m.style = style;
@@ -112,7 +120,7 @@ TextRenderer::Metrics& TextRenderer::Use(int pixelSize, int style) {
 
 TTF_Font* TextRenderer::Font(int pixelSize, ui::FontStyle style) {
     Use(pixelSize, StyleFlags(style));
-    return font_.get();
+    return Activate(pixelSize, StyleFlags(style));
 }
 
 TextRenderer::Block TextRenderer::Get(const Request& r) {
@@ -169,13 +177,12 @@ TextRenderer::Extent TextRenderer::Measure(const Request& r) {
     Extent e;
     if (r.text.empty() || r.pixelSize < 1) return e;
     Metrics& metrics = Use(r.pixelSize, StyleFlags(r.style));
-    TTF_Font* font = font_.get();
     const int lineHeight =
         std::max(1, static_cast<int>(std::lround(metrics.lineSkip * r.lineSpacing)));
     const bool wrap = r.horizontalOverflow == ui::HorizontalWrapMode::Wrap;
     auto lines =
         TextLayout::BreakLines(r.text, wrap ? std::max(1, r.boxWidth) : 0,
-                               [&metrics, font](char32_t c) { return metrics.Advance(font, c); });
+                               [this, &metrics](char32_t c) { return metrics.Advance(*this, c); });
     for (const auto& l : lines) e.width = std::max(e.width, l.width);
     e.lines = static_cast<int>(lines.size());
     e.height = e.lines == 0 ? 0 : lineHeight * (e.lines - 1) + metrics.height;
@@ -184,9 +191,10 @@ TextRenderer::Extent TextRenderer::Measure(const Request& r) {
 }
 
 TextRenderer::Entry TextRenderer::Render(const KeyView& key, Metrics& metrics, int lineHeight) {
-    TTF_Font* ttf = font_.get();
-    std::vector<TextLayout::Line> lines = TextLayout::BreakLines(
-        key.text, key.wrapWidth, [&metrics, ttf](char32_t c) { return metrics.Advance(ttf, c); });
+    std::vector<TextLayout::Line> lines =
+        TextLayout::BreakLines(key.text, key.wrapWidth,
+                               [this, &metrics](char32_t c) { return metrics.Advance(*this, c); });
+    TTF_Font* ttf = Activate(key.pixelSize, key.style);
     if (key.maxLines > 0 && lines.size() > static_cast<std::size_t>(key.maxLines))
         lines.resize(key.maxLines);
 

@@ -130,8 +130,10 @@ private:
         const Key* key = nullptr;
     };
 
-    // The metrics of a size and style, with the shared font set to them.
+    // The metrics of a size and style (the shared font is set to them only to measure them).
     Metrics& Use(int pixelSize, int style);
+    // The shared font, set to a size and style.
+    TTF_Font* Activate(int pixelSize, int style);
     Entry Render(const KeyView& key, Metrics& metrics, int lineHeight);
     void Evict(bool onlyStale);
     void Erase(Order::iterator it);
