@@ -131,6 +131,7 @@ int RunConsole(const CommandLine& cl, const std::filesystem::path& dataDir) {
 
 int RunWindowed(const CommandLine& cl, const std::filesystem::path& dataDir) {
     engine::Runtime runtime(Options(dataDir, engine::ClockKind::Real));
+    game::PrefetchFirstScenePictures();
     std::unique_ptr<render::Renderer> renderer;
     try {
         renderer = render::Renderer::Windowed();

@@ -224,6 +224,8 @@ void BuildTitle(engine::Scene&) {
 
 }  // namespace
 
+void PrefetchFirstScenePictures() { PrefetchPictures({kTitlePicture, kLogoPicture}); }
+
 void RegisterGameScenes(bool withDeveloperPanel) {
     developerPanel = withDeveloperPanel;
     RegisterSpineContent();

@@ -3,6 +3,7 @@
 // up by resource name. A missing picture is not an error here: the caller keeps the plain stand-in
 // it builds in code, so a trimmed asset folder still plays.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,10 @@ inline constexpr const char* kMuseumFolderTraditional = "Museum_zh_TW/";
 
 // The decoded picture, or nullptr when there is none of that name (nothing is logged).
 std::shared_ptr<engine::Texture2D> FindTexture(const std::string& name);
+// Starts decoding pictures on threads of their own for a screen about to be built, while the
+// main thread does other work; FindTexture hands each out (waiting for its decode if needed).
+// Main thread only, like FindTexture.
+void PrefetchPictures(std::initializer_list<const char*> names);
 // The same as a whole-picture sprite named `spriteName` (the resource name when empty).
 std::shared_ptr<ui::Sprite> FindPicture(const std::string& name,
                                         const std::string& spriteName = "");

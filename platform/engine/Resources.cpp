@@ -103,9 +103,19 @@ std::shared_ptr<Texture2D> Resources::LoadTexture(const std::string& name) {
         if (auto shared = it->second.lock()) return shared;
     }
     std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
-    auto base = ResolveName("Resources", name);
-    if (!base) return nullptr;
-    auto path = FindWithExtension(*base, kPictureExtensions);
+    auto texture = DecodeTexture(Root(), name);
+    if (texture) cache[name] = texture;
+    return texture;
+}
+
+std::shared_ptr<Texture2D> Resources::DecodeTexture(const std::filesystem::path& root,
+                                                    const std::string& name) {
+    if (!IsSafeAssetName(name)) {
+        Debug::LogError("Resources: refused asset name \"" + name +
+                        "\" (names are relative and stay inside Resources/)");
+        return nullptr;
+    }
+    auto path = FindWithExtension(root / "Resources" / name, kPictureExtensions);
     auto bytes = path ? ReadFile(*path) : std::nullopt;
     if (!bytes) {
         Debug::LogError("Resources: no picture named \"" + name + "\"");
@@ -116,7 +126,6 @@ std::shared_ptr<Texture2D> Resources::LoadTexture(const std::string& name) {
         Debug::LogError("Resources: picture \"" + name + "\" could not be decoded");
         return nullptr;
     }
-    cache[name] = texture;
     return texture;
 }
 

@@ -26,6 +26,10 @@ public:
     static std::optional<TextAsset> LoadText(const std::string& name);
     // Resources/<name>.{png,jpg,jpeg}; decoded once and shared while anything holds it.
     static std::shared_ptr<Texture2D> LoadTexture(const std::string& name);
+    // The same picture below the asset root `root`, decoded afresh, past the cache: safe from any
+    // thread, for pictures decoded ahead of the screen that shows them.
+    static std::shared_ptr<Texture2D> DecodeTexture(const std::filesystem::path& root,
+                                                    const std::string& name);
     // Resources/<name>.{ogg,wav,mp3}
     static std::shared_ptr<AudioClip> LoadAudio(const std::string& name);
     static bool Exists(const std::string& name);

@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <cmath>
+#include <future>
 #include <stdexcept>
 
 #include "platform/engine/Runtime.h"
@@ -57,8 +58,10 @@ std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height) {
 std::unique_ptr<Renderer> Renderer::Windowed() { return Windowed(WindowTarget::Options{}); }
 
 std::unique_ptr<Renderer> Renderer::Windowed(const WindowTarget::Options& options) {
-    FontLocator::Face font = FontLocator::Locate();
-    return std::make_unique<Renderer>(std::make_unique<WindowTarget>(options), std::move(font));
+    // Finding the font (fontconfig reading its caches) goes on beside SDL's video start.
+    auto font = std::async(std::launch::async, &FontLocator::Locate);
+    auto window = std::make_unique<WindowTarget>(options);
+    return std::make_unique<Renderer>(std::move(window), font.get());
 }
 
 Renderer::Renderer(std::unique_ptr<RenderTarget> target, FontLocator::Face font)
