@@ -24,19 +24,14 @@
 #include "platform/scenario/ScenarioEngine.h"
 #include "platform/scenario/ScenarioLoader.h"
 
+#include "bench/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using namespace scenario;
 
-// A generated folder, removed when the program ends.
-struct TempFolder {
-    fs::path path;
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using bench::TempFolder;
 
 constexpr std::uint64_t kPackBytes = 200ull * 1000 * 1000;
 constexpr std::uint64_t kTrackBytes = 4ull * 1000 * 1000;
@@ -52,8 +47,7 @@ std::string ReadFile(const fs::path& p) {
 // Made once a process: writing and describing 200 MB takes seconds.
 fs::path BenchAssets() {
     static const TempFolder root{[] {
-        fs::path dir = fs::temp_directory_path() / "velmira-bench-chapter-start";
-        fs::remove_all(dir);
+        fs::path dir = bench::NewFolder("velmira-bench-chapter-start");
         fs::path pack = dir / "assets/Resources/Scenario";
         fs::create_directories(pack.parent_path());
         fs::copy(fs::path(VELMIRA_SOURCE_ROOT) / "assets/Resources/Scenario", pack,

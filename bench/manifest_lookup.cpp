@@ -14,19 +14,14 @@
 #include "platform/scenario/PackManifest.h"
 #include "platform/scenario/ScenarioPack.h"
 
+#include "bench/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using namespace scenario;
 
-// A generated folder, removed when the program ends.
-struct TempFolder {
-    fs::path path;
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using bench::TempFolder;
 
 constexpr int kFiles = 7000;
 constexpr int kScripts = 10;
@@ -77,8 +72,7 @@ std::string FileName(const Resource& r, int index) {
 // A pack of kFiles files whose scripts name every picture and sound once.
 const fs::path& LintPack() {
     static const TempFolder dir{[] {
-        fs::path d = fs::temp_directory_path() / "velmira-bench-manifest";
-        fs::remove_all(d);
+        fs::path d = bench::NewFolder("velmira-bench-manifest");
         auto resources = Resources();
         std::vector<std::string> scripts(kScripts);
         for (int s = 0; s < kScripts; ++s) scripts[s] = "*开始" + std::to_string(s) + "\n";

@@ -190,6 +190,16 @@ void AddHeader(engine::GameObject* content, const char* name, const char* condit
     ui::RectTransform::GetOrAdd(text->gameObject())->SetStretch(0, 58, 0, 4);
 }
 
+// The picture over a toggle that shows it is the selected one.
+void AddSelectedMark(engine::GameObject* go, ui::Toggle* toggle) {
+    auto* mark = engine::GameObject::Create("Selected", go);
+    ui::RectTransform::GetOrAdd(mark)->SetStretch();
+    auto* markImage = mark->AddComponent<ui::Image>();
+    ui::Theme::ApplyFrame(*markImage, ui::FrameSlot::TabSelected);
+    markImage->raycastTarget(false);
+    toggle->graphic(markImage);
+}
+
 ui::Toggle* AddTab(engine::GameObject* parent, const char* name, const char* caption, float x,
                    ui::ToggleGroup* group) {
     auto* go = engine::GameObject::Create(name, parent);
@@ -198,12 +208,7 @@ ui::Toggle* AddTab(engine::GameObject* parent, const char* name, const char* cap
     ui::Theme::ApplyFrame(*image, ui::FrameSlot::Tab);
     auto* toggle = go->AddComponent<ui::Toggle>();
     toggle->targetGraphic = image;
-    auto* mark = engine::GameObject::Create("Selected", go);
-    ui::RectTransform::GetOrAdd(mark)->SetStretch();
-    auto* markImage = mark->AddComponent<ui::Image>();
-    ui::Theme::ApplyFrame(*markImage, ui::FrameSlot::TabSelected);
-    markImage->raycastTarget(false);
-    toggle->graphic(markImage);
+    AddSelectedMark(go, toggle);
     AddText(go, "Caption", caption, 30, ui::Color::white());
     toggle->group(group);
     return toggle;
@@ -224,14 +229,7 @@ EventStoryChange* AddStorySwitch(engine::GameObject* parent, const char* name, c
     change->UnSelectedButton = ui::Theme::PictureOf(ui::FrameSlot::Tab);
     change->toggleGroup = group;
     // Without the theme's pictures both would look alike: the toggle's own mark tells them apart.
-    if (!change->SelectedButton) {
-        auto* mark = engine::GameObject::Create("Selected", go);
-        ui::RectTransform::GetOrAdd(mark)->SetStretch();
-        auto* markImage = mark->AddComponent<ui::Image>();
-        ui::Theme::ApplyFrame(*markImage, ui::FrameSlot::TabSelected);
-        markImage->raycastTarget(false);
-        toggle->graphic(markImage);
-    }
+    if (!change->SelectedButton) AddSelectedMark(go, toggle);
     AddText(go, "Caption", caption, 26, ui::Color::white());
     toggle->group(group);
     engine::Ref<EventStoryChange> ref(change);
