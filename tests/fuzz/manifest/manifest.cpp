@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::uint64_t total = 0;
-    for (const auto& file : manifest->files) {
+    for (const auto& file : manifest->files()) {
         if (!IsSafePackName(file.name) || file.size > PackManifest::kMaxFileBytes) std::abort();
         total += file.size;
     }
     if (total > PackManifest::kMaxPackBytes) std::abort();
     auto again = PackManifest::Parse(manifest->ToJson(), why);
-    if (!again || again->entry != manifest->entry || again->files != manifest->files) std::abort();
+    if (!again || again->entry != manifest->entry || again->files() != manifest->files()) std::abort();
     return 0;
 }
