@@ -6,6 +6,7 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneChanges.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/render/ImageEncoder.h"
 #include "platform/render/Raster.h"
 #include "platform/ui/Camera.h"
@@ -86,6 +87,10 @@ void Renderer::Attach(engine::Runtime& runtime) {
     presentHook_ = runtime.AddHook(engine::FramePhase::EndOfFrame, [this] {
         if (unpresented_) Present();
     });
+    // A screen change builds the next scene before a frame is painted: the pictures of the one
+    // just unloaded go first, so that the peak is not both screens' pictures at once.
+    unloadListener_ = engine::SceneManager::AddSceneUnloaded(
+        [this](const std::string&) { painter_.textures().ReleaseExpired(); });
     current = this;
     SyncScreenSize();
     // Layout checks measure texts with the font they are drawn in, in design units.
@@ -111,6 +116,8 @@ void Renderer::Detach() {
         runtime_->RemoveHook(renderHook_);
         runtime_->RemoveHook(presentHook_);
     }
+    if (unloadListener_) engine::SceneManager::RemoveSceneUnloaded(unloadListener_);
+    unloadListener_ = 0;
     runtime_ = nullptr;
     renderHook_ = presentHook_ = 0;
     if (current == this) {

@@ -114,6 +114,7 @@ private:
     engine::Runtime* runtime_ = nullptr;
     int renderHook_ = 0;
     int presentHook_ = 0;
+    int unloadListener_ = 0;
     bool drawEveryFrame_ = true;
     bool hasFrame_ = false;     // the frame holds a drawn frame
     bool unpresented_ = false;  // drawn since the last Present

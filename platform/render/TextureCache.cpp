@@ -38,7 +38,9 @@ const Raster::Image* TextureCache::Get(const std::shared_ptr<engine::Texture2D>&
     return &e.image;
 }
 
-void TextureCache::EndFrame() {
+void TextureCache::EndFrame() { ReleaseExpired(); }
+
+void TextureCache::ReleaseExpired() {
     std::erase_if(entries_, [](const auto& kv) { return kv.second.owner.expired(); });
 }
 

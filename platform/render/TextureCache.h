@@ -27,6 +27,9 @@ public:
     // nullptr for an empty picture.
     const Raster::Image* Get(const std::shared_ptr<engine::Texture2D>& picture);
     void EndFrame();
+    // Drops the copies of pictures that no longer exist, now rather than at the end of the next
+    // painted frame: a scene that unloads lets go of its pictures before the next one decodes.
+    void ReleaseExpired();
     Stats stats() const;
 
 private:

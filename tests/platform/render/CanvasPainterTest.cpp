@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "RenderTestSupport.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/render/CanvasPainter.h"
 #include "platform/render/ImageEncoder.h"
 #include "platform/ui/Button.h"
@@ -285,3 +286,33 @@ TEST_F(SlicedImageTest, AButtonShowsItsPressedAndDisabledPictures) {
 }
 
 }  // namespace slicedtest
+
+TEST_F(CanvasPainterTest, AnUnloadedScenesPicturesAreLetGoBeforeTheNextSceneIsBuilt) {
+    // The next screen's pictures are decoded while its scene is built, before any frame shows
+    // it: the last screen's drawable copies must be gone by then, unless something still shows
+    // them.
+    for (bool keptElsewhere : {false, true}) {
+        SCOPED_TRACE(keptElsewhere ? "picture still held" : "picture only in the old scene");
+        std::shared_ptr<engine::Texture2D> keeper;
+        std::size_t cachedWhileBuilding = 99;
+        engine::SceneManager::RegisterScene("pictures-first", [&](engine::Scene&) {
+            auto picture = SolidTexture(8, 8, kRed);
+            if (keptElsewhere) keeper = picture;
+            MakeRect("Raw", MakeCanvas(), 0, 0, 64, 64)
+                ->AddComponent<ui::RawImage>()
+                ->texture(picture);
+        });
+        engine::SceneManager::RegisterScene("pictures-next", [&](engine::Scene&) {
+            cachedWhileBuilding = renderer->painter().textures().stats().cached;
+        });
+        engine::SceneManager::LoadScene("pictures-first");
+        runtime.Step();
+        auto shown = Frame();
+        ASSERT_TRUE(Near(shown->GetPixel(32, 32), kRed));
+        ASSERT_EQ(renderer->painter().textures().stats().cached, 1u);
+
+        engine::SceneManager::LoadScene("pictures-next");
+        runtime.Step();
+        EXPECT_EQ(cachedWhileBuilding, keptElsewhere ? 1u : 0u);
+    }
+}
