@@ -121,7 +121,7 @@ std::shared_ptr<Texture2D> Resources::DecodeTexture(const std::filesystem::path&
         Debug::LogError("Resources: no picture named \"" + name + "\"");
         return nullptr;
     }
-    auto texture = Texture2D::Decode(*bytes, name);
+    auto texture = Texture2D::DecodeLater(std::move(*bytes), name);
     if (!texture) {
         Debug::LogError("Resources: picture \"" + name + "\" could not be decoded");
         return nullptr;

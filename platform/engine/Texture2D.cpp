@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "platform/engine/Debug.h"
+#include "platform/image/PictureHeader.h"
+
 namespace engine {
 
 Texture2D::Texture2D(int width, int height)
@@ -60,6 +63,19 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const std::string& bytes, const std
     return texture;
 }
 
+std::shared_ptr<Texture2D> Texture2D::DecodeLater(std::string bytes, const std::string& name) {
+    const auto size = image::ReadPictureSize(bytes);
+    if (!size || size->width <= 0 || size->height <= 0) return Decode(bytes, name);
+    auto texture = std::make_shared<Texture2D>();
+    texture->width_ = size->width;
+    texture->height_ = size->height;
+    texture->name_ = name;
+    texture->version_ = 1;  // as a picture decoded at once
+    texture->released_ = true;
+    texture->encoded_ = std::make_shared<const std::string>(std::move(bytes));
+    return texture;
+}
+
 const std::vector<std::uint8_t>& Texture2D::pixels() const {
     Restore();
     return pixels_;
@@ -79,8 +95,10 @@ void Texture2D::Restore() const {
     int width = 0, height = 0;
     // The same bytes decoded before; should they fail now, the picture reads as transparent
     // rather than as a different size.
-    if (!DecodeRgba(*encoded_, width, height, pixels_) || width != width_ || height != height_)
+    if (!DecodeRgba(*encoded_, width, height, pixels_) || width != width_ || height != height_) {
+        Debug::LogError("picture \"" + name_ + "\" could not be decoded");
         pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    }
 }
 
 void Texture2D::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {

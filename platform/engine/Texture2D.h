@@ -19,6 +19,12 @@ public:
     Texture2D(int width, int height);
     // Decodes PNG or JPEG bytes from a trusted source (the shipped assets); nullptr on failure.
     static std::shared_ptr<Texture2D> Decode(const std::string& bytes, const std::string& name);
+    // The same, but only the size is read now (from the header) and the pixels are decoded when
+    // first read, which for a drawn picture is the frame that converts it to its drawable copy:
+    // a scene built with many pictures does not hold all of them decoded until its first frame.
+    // Bytes without a readable PNG or JPEG header are decoded at once, as Decode does. Should the
+    // body fail to decode later, the error is logged and the picture reads as transparent.
+    static std::shared_ptr<Texture2D> DecodeLater(std::string bytes, const std::string& name);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -403,7 +403,7 @@ std::shared_ptr<engine::Texture2D> StageView::Picture(int kind, const std::strin
         engine::Debug::LogError("[StageView] picture " + path->string() + " refused: " + why);
         return nullptr;
     }
-    auto texture = engine::Texture2D::Decode(*bytes, name);
+    auto texture = engine::Texture2D::DecodeLater(std::move(*bytes), name);
     if (!texture) engine::Debug::LogError("[StageView] picture " + path->string() + " could not be decoded");
     pictures_[path->string()] = texture;
     return texture;

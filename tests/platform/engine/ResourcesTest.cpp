@@ -91,6 +91,44 @@ TEST_F(ResourcesTest, APictureIsSharedWhileHeldAndLetGoWithItsLastUser) {
     EXPECT_EQ(second->GetPixel(1, 0), (Texture2D::Color32{0, 0, 255, 128}));
 }
 
+TEST(PictureDecodeTest, APictureDecodedLaterKnowsItsSizeAtOnceAndItsPixelsWhenRead) {
+    // A 2 x 1 PNG: one red and one half-transparent blue pixel.
+    static const unsigned char kPng[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+        0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4,
+        0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00, 0x0e, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8,
+        0xcf, 0xc0, 0x00, 0x42, 0x0d, 0x00, 0x0f, 0x7a, 0x03, 0x7e, 0x6a, 0x81, 0x31, 0xe1, 0x00,
+        0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const std::string whole(reinterpret_cast<const char*>(kPng), sizeof kPng);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Texture2D::Color32 right;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"whole file", whole, {0, 0, 255, 128}, {}},
+        // The header reads, the pixel data stops short.
+        {"cut short", whole.substr(0, 45), {}, {"picture \"cut short\" could not be decoded"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        auto picture = Texture2D::DecodeLater(c.bytes, c.name);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->width(), 2);
+        EXPECT_EQ(picture->height(), 1);
+        EXPECT_FALSE(picture->resident());
+        const auto version = picture->version();
+        EXPECT_EQ(picture->GetPixel(1, 0), c.right);
+        EXPECT_TRUE(picture->resident());
+        EXPECT_EQ(picture->version(), version);  // decoding is no change of the picture
+        EXPECT_EQ(log.Texts(LogLevel::Error), c.errors);
+    }
+    // Bytes that are no picture at all are refused at once, as Decode refuses them.
+    LogCapture log;
+    EXPECT_EQ(Texture2D::DecodeLater("not a picture", "junk"), nullptr);
+}
+
 TEST(PictureDecodeTest, EveryKindOfPngDecodesToStraightRgba) {
     // 2 x 1 pictures of each PNG colour type the decoder hands over differently.
     struct Case {
