@@ -1,5 +1,7 @@
 #include "platform/render/FrameSnapshot.h"
 
+#include <algorithm>
+
 #include "platform/render/CanvasPainter.h"
 #include "platform/render/CutoutCover.h"
 #include "platform/ui/Image.h"
@@ -127,11 +129,30 @@ void FrameSnapshot::Record(Item& kept, const ui::DrawItem& item) {
 
 bool FrameSnapshot::Update(SDL_Point size, const std::vector<Fill>& fills,
                            const std::vector<ui::DrawItem>& items,
-                           std::vector<std::size_t>* changed) {
+                           std::vector<std::size_t>* changed, Splice* splice) {
     if (changed) changed->clear();
-    bool same = valid_ && size.x == size_.x && size.y == size_.y && fills.size() == fills_.size() &&
-                items.size() == items_.size();
+    if (splice) *splice = {};
+    bool same = valid_ && size.x == size_.x && size.y == size_.y && fills.size() == fills_.size();
     for (std::size_t i = 0; same && i < fills.size(); ++i) same = SameFill(fills[i], fills_[i]);
+    if (same && changed && splice && items.size() != items_.size()) {
+        // The graphics both frames start and end with; what lies between came or went.
+        const std::size_t shorter = std::min(items.size(), items_.size());
+        std::size_t head = 0;
+        while (head < shorter && items_[head].graphic == items[head].graphic) ++head;
+        std::size_t tail = 0;
+        while (head + tail < shorter &&
+               items_[items_.size() - 1 - tail].graphic == items[items.size() - 1 - tail].graphic)
+            ++tail;
+        for (std::size_t i = 0; i < head; ++i)
+            if (!Same(items_[i], items[i])) changed->push_back(i);
+        for (std::size_t j = 0; j < tail; ++j) {
+            if (!Same(items_[items_.size() - 1 - j], items[items.size() - 1 - j]))
+                changed->push_back(items.size() - 1 - j);
+        }
+        *splice = {head, items_.size() - head - tail, items.size() - head - tail};
+        same = false;
+    }
+    same = same && items.size() == items_.size();
     if (same && changed) {
         // Same frame around the items: which of them differ, if they are the same graphics.
         bool aligned = true;

@@ -28,12 +28,20 @@ public:
         Raster::Rgba color;
     };
 
+    // Where the drawing order of two frames parts: the last frame's items [at, at + removed) gave
+    // way to this frame's [at, at + added); the items before and after are the same graphics.
+    struct Splice {
+        std::size_t at = 0, removed = 0, added = 0;
+    };
+
     // True (and remembered) when this frame differs from the last one recorded. With `changed`,
-    // a frame that lists the same graphics in the same order over the same fills as the last one
-    // gets the indices of the items that differ there; any other change leaves it empty.
+    // a frame over the same size and fills as the last one gets the indices (in this frame) of
+    // the items kept around the splice that differ there, and with `splice` the run of items
+    // that came and went (an item shown or hidden, a row added); `splice` is left empty when the
+    // frames list the same graphics. Any other change leaves `changed` empty.
     bool Update(SDL_Point size, const std::vector<Fill>& fills,
-                const std::vector<ui::DrawItem>& items,
-                std::vector<std::size_t>* changed = nullptr);
+                const std::vector<ui::DrawItem>& items, std::vector<std::size_t>* changed = nullptr,
+                Splice* splice = nullptr);
     // The next Update reports a change whatever it is given.
     void Invalidate() { valid_ = false; }
 

@@ -170,11 +170,13 @@ void Renderer::DrawFrame() {
         paintedViewport_ = viewport;
         paintedTextScale_ = textScale;
     }
-    if (!snapshot_.Update(size, fills_, items_, &changedItems_)) return;
+    if (!snapshot_.Update(size, fills_, items_, &changedItems_, &splice_)) return;
     raster_.Bind(target_->frame());
     ++framesPainted_;
     changed_ = true;
-    if (!changedItems_.empty() && extents_.size() == items_.size() && PaintChanged()) {
+    const bool inPart = !changedItems_.empty() || splice_.removed > 0 || splice_.added > 0;
+    if (inPart && extents_.size() + splice_.added == items_.size() + splice_.removed &&
+        PaintChanged()) {
         ++framesPaintedInPart_;
     } else {
         raster_.Clear({0, 0, 0, 255});
@@ -190,6 +192,17 @@ void Renderer::DrawFrame() {
 
 bool Renderer::PaintChanged() {
     damage_.clear();
+    // What went showed where it was painted last; what came shows where it is now.
+    const auto at = extents_.begin() + static_cast<std::ptrdiff_t>(splice_.at);
+    for (auto r = at; r != at + static_cast<std::ptrdiff_t>(splice_.removed); ++r)
+        AddDamage(damage_, *r);
+    extents_.erase(at, at + static_cast<std::ptrdiff_t>(splice_.removed));
+    extents_.insert(extents_.begin() + static_cast<std::ptrdiff_t>(splice_.at), splice_.added,
+                    SDL_Rect{});
+    for (std::size_t i = splice_.at; i < splice_.at + splice_.added; ++i) {
+        extents_[i] = painter_.Extent(items_[i]);
+        AddDamage(damage_, extents_[i]);
+    }
     for (std::size_t i : changedItems_) {
         AddDamage(damage_, extents_[i]);
         extents_[i] = painter_.Extent(items_[i]);

@@ -107,6 +107,7 @@ private:
     // Per item of the last painted frame, the pixels it may have written.
     std::vector<SDL_Rect> extents_;
     std::vector<std::size_t> changedItems_;
+    FrameSnapshot::Splice splice_;
     std::vector<SDL_Rect> damage_;
     // What the mapping of the last painted frame came from: when it moves, all is painted again.
     ui::Rect paintedViewport_;

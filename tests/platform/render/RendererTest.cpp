@@ -263,6 +263,8 @@ TEST_F(RendererTest, AChangeOnAStandingScreenDrawsWhatAFreshFrameDraws) {
          [](Scene& s) { s.top->GetComponent<ui::Canvas>()->sortingOrder(-1); }},
         {"a row's preferred height", [](Scene& s) { s.element->preferredHeight(90); }},
         {"an object destroyed", [](Scene& s) { engine::Object::Destroy(s.a->gameObject()); }},
+        {"an object added",
+         [](Scene& s) { MakeImage(s.panel, 50, 50, 60, 60, ui::Color(0, 0, 1, 1)); }},
     };
     const auto paintedInPart = renderer->framesPaintedInPart();
     for (const auto& c : cases) {
@@ -314,6 +316,35 @@ TEST_F(RendererTest, AChangeOnAStandingScreenDrawsWhatAFreshFrameDraws) {
     }
     // The colour, the text, the alpha and the moves changed a part of the screen only.
     EXPECT_GE(renderer->framesPaintedInPart() - paintedInPart, 4u);
+}
+
+// A mark that blinks by being shown and hidden over a scaled picture: each flip paints its own
+// rectangle only, and shows what a frame drawn from nothing shows.
+TEST_F(RendererTest, AnItemShownAndHiddenIsPaintedInPart) {
+    auto* canvas = MakeCanvas();
+    auto shade = std::make_shared<engine::Texture2D>(5, 9);
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 5; ++x)
+            shade->SetPixel(
+                x, y,
+                {static_cast<std::uint8_t>(x * 50), 40, static_cast<std::uint8_t>(y * 30), 255});
+    }
+    MakeRect("Backdrop", canvas, 0, 0, 640, 1136)->AddComponent<ui::RawImage>()->texture(shade);
+    auto* mark = MakeImage(canvas, 580, 1060, 30, 30, ui::Color(1, 1, 1, 0.7f));
+    MakeText(canvas, 20, 1000, 600, 60, "线索");
+    runtime.RunFrames(2);
+    const auto shown = Frame();
+    for (bool visible : {false, true, false}) {
+        SCOPED_TRACE(visible ? "shown" : "hidden");
+        const auto inPart = renderer->framesPaintedInPart();
+        mark->gameObject()->SetActive(visible);
+        runtime.Step();
+        EXPECT_EQ(renderer->framesPaintedInPart(), inPart + 1);
+        const auto now = Frame();
+        EXPECT_EQ(now->pixels() == shown->pixels(), visible);
+        renderer->ResizeOffscreen(640, 1136);
+        EXPECT_TRUE(Frame()->pixels() == now->pixels());
+    }
 }
 
 TEST_F(RendererTest, ADetachedRendererNoLongerDraws) {
