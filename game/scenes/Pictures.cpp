@@ -53,8 +53,13 @@ void PrefetchPictures(std::initializer_list<const char*> names) {
         return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
     all.decoders.push_back(std::async(std::launch::async, [root, work = std::move(work)]() mutable {
-        for (auto& [name, promise] : work)
-            promise.set_value(engine::Resources::DecodeTexture(root, name));
+        for (auto& [name, promise] : work) {
+            auto texture = engine::Resources::DecodeTexture(root, name);
+            // A loaded picture decodes its pixels when first drawn; these are decoded here, off
+            // the main thread, which is what the prefetch is for.
+            if (texture) texture->pixels();
+            promise.set_value(std::move(texture));
+        }
     }));
 }
 

@@ -47,6 +47,9 @@ TEST_F(PrefetchedPicturesTest, EachNameGetsItsOwnPictureAsTheScreenWouldLoadIt) 
     const auto gotArt = game::FindTexture("Title/keyart");
     const auto gotLogo = game::FindTexture("Title/logo");
     ASSERT_TRUE(gotArt && gotLogo);
+    // Decoded on the prefetching thread, not left for the first frame to decode.
+    EXPECT_TRUE(gotArt->resident());
+    EXPECT_TRUE(gotLogo->resident());
     ExpectSamePicture(*gotArt, *art);
     ExpectSamePicture(*gotLogo, *logo);
     EXPECT_EQ(gotArt->name(), "Title/keyart");
