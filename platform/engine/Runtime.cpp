@@ -153,12 +153,19 @@ void Runtime::Step() {
                                         [](const Scheduled& s) { return s.dueFrame > Time::frameCount(); });
         std::move(it, scheduled_.end(), std::back_inserter(due));
         scheduled_.erase(it, scheduled_.end());
+        if (!due.empty()) DrawNextFrame();
         for (auto& s : due) Guarded("scheduled work", s.work);
     }
     if (Application::quitting_ && !quitRequested_) {
         DeliverQuit();
         quitRequested_ = true;
     }
+}
+
+void Runtime::DrawNextFrame() {
+    // This frame is drawn already: what changes after it (objects destroyed, scenes loaded or
+    // unloaded, scheduled work) shows only in the next, which a resting loop must not skip.
+    wakeWithinUnscaled_ = 0;
 }
 
 void Runtime::WakeWithin(double seconds) {
@@ -493,6 +500,7 @@ void Runtime::FlushDestroys() {
         std::move(it, destroys_.end(), std::back_inserter(due));
         destroys_.erase(it, destroys_.end());
         if (due.empty()) break;
+        DrawNextFrame();
         for (auto& d : due) {
             if (d.life->alive) d.object->destroyPending_ = true;
         }
@@ -601,6 +609,7 @@ void Runtime::FlushSceneRequests() {
                                     [](const SceneRequest& r) { return r.dueFrame > Time::frameCount(); });
     std::move(it, sceneRequests_.end(), std::back_inserter(due));
     sceneRequests_.erase(it, sceneRequests_.end());
+    if (!due.empty()) DrawNextFrame();
     for (auto& r : due) {
         if (r.load) {
             BuildScene(r.name, r.mode);

@@ -136,6 +136,7 @@ private:
     void ResumeTask(RoutineTask& task);
     void FlushDestroys();
     void FlushSceneRequests();
+    void DrawNextFrame();
     void DestroyNow(Object* object);
     void DestroyGameObjectNow(GameObject* go);
     void DestroyComponentNow(Component* component);

@@ -10,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 
 using namespace engine;
@@ -97,6 +98,29 @@ TEST(IdleTest, TheLoopRestsUntilTheFirstThingDue) {
         } else {
             EXPECT_NEAR(runtime.IdleSeconds(), c.expected, 1e-4);
         }
+    }
+}
+
+TEST(IdleTest, WhatChangesAfterAFrameIsDrawnIsDrawnByOneMoreFrame) {
+    // Destroys and scene changes happen after the frame is drawn: a loop resting then would keep
+    // showing a closed screen until the next input.
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"an object destroyed", [] { Object::Destroy(GameObject::Create("gone")); }},
+        {"a scene loaded", [] {
+             SceneManager::RegisterScene("idle-empty", [](Scene&) {});
+             SceneManager::LoadScene("idle-empty", LoadSceneMode::Additive);
+         }},
+    };
+    for (const auto& [name, arrange] : cases) {
+        SCOPED_TRACE(name);
+        Runtime runtime;
+        runtime.Step();
+        ASSERT_EQ(runtime.IdleSeconds(), kNever);
+        arrange();
+        runtime.Step();
+        EXPECT_EQ(runtime.IdleSeconds(), 0) << "the change is not drawn yet";
+        runtime.Step();
+        EXPECT_EQ(runtime.IdleSeconds(), kNever) << "drawn: nothing more is due";
     }
 }
 
