@@ -1,15 +1,20 @@
 // Drawing cost off-screen at the design size: a screen with a dialog, 20 texts and 10 pictures,
-// redrawn while it animates and while it stands still; text rendered cold; screenshots encoded.
+// redrawn while it animates and while it stands still; text rendered cold; screenshots encoded;
+// the compositor's own loops on full-screen pictures and a block of text.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/render/ImageEncoder.h"
+#include "platform/render/Raster.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SdlDeleter.h"
 #include "platform/ui/AudioBackend.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -192,6 +197,82 @@ void BM_CaptureAsJpeg(benchmark::State& state) {
         benchmark::DoNotOptimize(render::ImageEncoder::EncodeToJPG(*s.renderer->Capture()));
 }
 BENCHMARK(BM_CaptureAsJpeg)->Unit(benchmark::kMillisecond);
+
+// The compositor alone on full-screen pictures: a decoded 640 x 1136 picture taken in, then drawn
+// scaled into a frame of the window's size.
+std::vector<std::uint8_t> PictureBytes(int w, int h, bool alpha) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+            p[0] = static_cast<std::uint8_t>(x * 7 + y);
+            p[1] = static_cast<std::uint8_t>(y * 3);
+            p[2] = static_cast<std::uint8_t>(x ^ y);
+            p[3] = static_cast<std::uint8_t>(alpha ? (x + y) % 256 : 255);
+        }
+    }
+    return rgba;
+}
+
+void BM_RasterAssign(benchmark::State& state) {
+    const bool alpha = state.range(0) != 0;
+    const auto rgba = PictureBytes(640, 1136, alpha);
+    render::Raster::Image image;
+    for (auto _ : state) {
+        image.Assign(640, 1136, rgba.data());
+        benchmark::DoNotOptimize(image.pixels.data());
+    }
+    state.SetLabel(alpha ? "with alpha" : "opaque");
+}
+BENCHMARK(BM_RasterAssign)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Args: target width and height, the picture has alpha, the tint is translucent.
+void BM_RasterDrawScaled(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const bool alpha = state.range(2) != 0, tinted = state.range(3) != 0;
+    render::Raster::Image image;
+    image.Assign(640, 1136, PictureBytes(640, 1136, alpha).data());
+    render::SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
+    render::Raster raster(frame.get());
+    const render::Raster::Rgba tint{255, 255, 255, static_cast<std::uint8_t>(tinted ? 200 : 255)};
+    for (auto _ : state) {
+        raster.DrawImage(image, {0, 0, 640, 1136}, {0, 0, w, h}, tint);
+        benchmark::DoNotOptimize(frame->pixels);
+    }
+    state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + (alpha ? " alpha" : " opaque") +
+                   (tinted ? " tinted" : ""));
+}
+BENCHMARK(BM_RasterDrawScaled)
+    ->Args({540, 960, 0, 0})
+    ->Args({720, 1280, 0, 0})
+    ->Args({540, 960, 1, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// A block of text as the text renderer hands it over: lines of strokes with soft edges, mostly
+// empty between them. Args: target width and height (the mask's own size draws it unscaled).
+void BM_RasterDrawMask(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    render::Raster::Mask mask{580, 400, std::vector<std::uint8_t>(580 * 400)};
+    for (int y = 0; y < mask.height; ++y) {
+        for (int x = 0; x < mask.width; ++x) {
+            const int inLine = y % 40, inGlyph = x % 29;
+            const bool stroke =
+                inLine > 6 && inLine < 34 && (inGlyph % 7 < 2 || inLine % 9 < 2) && inGlyph < 26;
+            mask.coverage[static_cast<std::size_t>(y) * mask.width + x] =
+                stroke ? static_cast<std::uint8_t>(inGlyph % 7 == 0 ? 120 : 255) : 0;
+        }
+    }
+    render::SurfacePtr frame(
+        SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_RGB888));
+    render::Raster raster(frame.get());
+    raster.Clear({40, 30, 20, 255});
+    for (auto _ : state) {
+        raster.DrawMask(mask, {10, 20, w, h}, {240, 230, 220, 255});
+        benchmark::DoNotOptimize(frame->pixels);
+    }
+    state.SetLabel(w == mask.width ? "unscaled" : "scaled");
+}
+BENCHMARK(BM_RasterDrawMask)->Args({580, 400})->Args({620, 440})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/render/Raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -69,6 +70,58 @@ inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
     const std::uint32_t ag =
         (((a >> 8) & 0xFF00FFu) * iw + ((b >> 8) & 0xFF00FFu) * w) & 0xFF00FF00u;
     return rb | ag;
+}
+
+#if defined(__SSE2__)
+// Lerp on the four channels of two pixels in 16-bit lanes, `w` holding each pixel's weight in its
+// four lanes. a * (256 - w) + b * w never exceeds 255 * 256, so it equals a * 256 + (b - a) * w
+// taken modulo 2^16: one multiply instead of two, and the same bits as Lerp.
+inline __m128i Lerp2(__m128i a16, __m128i b16, __m128i w) {
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_slli_epi16(a16, 8), _mm_mullo_epi16(_mm_sub_epi16(b16, a16), w)), 8);
+}
+inline __m128i Lerp4(__m128i a, __m128i b, __m128i wLo, __m128i wHi) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = Lerp2(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wLo);
+    const __m128i hi = Lerp2(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), wHi);
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// One source row filtered across: each target column's two texels lerped by its weight.
+void FilterAcross(std::uint32_t* out, const std::uint32_t* row, const int* first, const int* next,
+                  const std::uint16_t* weight, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= n; x += 4) {
+        const __m128i a = _mm_setr_epi32(
+            static_cast<int>(row[first[x]]), static_cast<int>(row[first[x + 1]]),
+            static_cast<int>(row[first[x + 2]]), static_cast<int>(row[first[x + 3]]));
+        const __m128i b =
+            _mm_setr_epi32(static_cast<int>(row[next[x]]), static_cast<int>(row[next[x + 1]]),
+                           static_cast<int>(row[next[x + 2]]), static_cast<int>(row[next[x + 3]]));
+        __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + x));
+        w = _mm_unpacklo_epi16(w, w);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         Lerp4(a, b, _mm_unpacklo_epi32(w, w), _mm_unpackhi_epi32(w, w)));
+    }
+#endif
+    for (; x < n; ++x) out[x] = Lerp(row[first[x]], row[next[x]], weight[x]);
+}
+
+// Two rows lerped into one by a single weight.
+void LerpRows(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w,
+              int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i w16 = _mm_set1_epi16(static_cast<short>(w));
+    for (; x + 4 <= n; x += 4) {
+        const __m128i a4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i b4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), Lerp4(a4, b4, w16, w16));
+    }
+#endif
+    for (; x < n; ++x) out[x] = Lerp(a[x], b[x], w);
 }
 
 struct Multiplier {
@@ -170,19 +223,106 @@ struct Axis {
     }
 };
 
+// Where each of `n` target columns samples: the same for every row, so worked out once a drawing.
+void Columns(const Axis& ax, int n, std::vector<int>& first, std::vector<int>& next,
+             std::vector<std::uint16_t>& weight) {
+    first.resize(static_cast<std::size_t>(n));
+    next.resize(static_cast<std::size_t>(n));
+    weight.resize(static_cast<std::size_t>(n));
+    std::int64_t ux = ax.start;
+    for (std::size_t i = 0; i < first.size(); ++i, ux += ax.step) {
+        std::uint32_t w;
+        ax.At(ux, first[i], w, next[i]);
+        weight[i] = static_cast<std::uint16_t>(w);
+    }
+}
+
+// Opaque RGBA bytes to 0xAARRGGBB: premultiplying by alpha 255 changes nothing
+// (Div255(c * 255) == c), so only red and blue trade places. Says whether every alpha was 255, an
+// AND over whole pixels; when one was not, what was written is wrong and must be premultiplied.
+bool SwapRedBlue(std::uint32_t* out, const std::uint8_t* rgba, std::size_t n) {
+    std::size_t i = 0;
+    std::uint32_t all = 0xFFFFFFFFu;
+    if constexpr (std::endian::native == std::endian::little) {
+#if defined(__SSE2__)
+        const __m128i ag = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+        const __m128i low = _mm_set1_epi32(0xFF);
+        __m128i all4 = _mm_set1_epi32(-1);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i * 4));
+            all4 = _mm_and_si128(all4, p);
+            const __m128i rb = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16),
+                                            _mm_and_si128(_mm_srli_epi32(p, 16), low));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_and_si128(p, ag), rb));
+        }
+        all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, _MM_SHUFFLE(1, 0, 3, 2)));
+        all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, _MM_SHUFFLE(2, 3, 0, 1)));
+        all = static_cast<std::uint32_t>(_mm_cvtsi128_si32(all4));
+#endif
+        for (; i < n; ++i) {
+            std::uint32_t p;
+            std::memcpy(&p, rgba + i * 4, 4);
+            all &= p;
+            out[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+        }
+        return (all >> 24) == 0xFF;
+    } else {
+        for (; i < n; ++i) {
+            const std::uint8_t* p = rgba + i * 4;
+            all &= p[3];
+            out[i] = 0xFF000000u | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+        }
+        return (all & 0xFF) == 0xFF;
+    }
+}
+
+void Premultiply(std::uint32_t* out, const std::uint8_t* rgba, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Bytes R, G, B, A in 16-bit lanes, times (a, a, a, 255) so alpha stays itself, divided, then
+    // the lanes put in B, G, R, A order: 0xAARRGGBB in memory on x86.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i keepAlpha = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const auto half = [&](__m128i px16) {
+        const __m128i m = _mm_or_si128(_mm_and_si128(AlphaLanes(px16), colour), keepAlpha);
+        const __m128i p = Div255x(_mm_mullo_epi16(px16, m));
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, _MM_SHUFFLE(3, 0, 1, 2)),
+                                   _MM_SHUFFLE(3, 0, 1, 2));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i * 4));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + i),
+            _mm_packus_epi16(half(_mm_unpacklo_epi8(px, zero)), half(_mm_unpackhi_epi8(px, zero))));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint8_t* p = rgba + i * 4;
+        const std::uint32_t a = p[3];
+        out[i] = (a << 24) | (Div255(p[0] * a) << 16) | (Div255(p[1] * a) << 8) | Div255(p[2] * a);
+    }
+}
+
 }  // namespace
 
 void Raster::Image::Assign(int w, int h, const std::uint8_t* rgba) {
     width = w;
     height = h;
-    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    pixels.resize(n);
+    // Almost every picture is opaque: swap a block at a time while checking its alpha, and
+    // premultiply from the first block that has a translucent pixel on, so the bytes are read once.
+    constexpr std::size_t kBlock = 1024;
     opaque = true;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const std::uint8_t* p = rgba + i * 4;
-        const std::uint32_t a = p[3];
-        if (a != 255) opaque = false;
-        pixels[i] =
-            (a << 24) | (Div255(p[0] * a) << 16) | (Div255(p[1] * a) << 8) | Div255(p[2] * a);
+    for (std::size_t i = 0; i < n; i += kBlock) {
+        const std::size_t count = std::min(kBlock, n - i);
+        if (!SwapRedBlue(pixels.data() + i, rgba + i * 4, count)) {
+            opaque = false;
+            Premultiply(pixels.data() + i, rgba + i * 4, n - i);
+            break;
+        }
     }
 }
 
@@ -255,18 +395,28 @@ void Raster::DrawImage(const Image& image, const SDL_Rect& source, const SDL_Rec
     ax.Skip(v.x - visible.x);
     ay.Skip(v.y - visible.y);
     const bool copy = m.identity && image.opaque;
+    const std::size_t n = static_cast<std::size_t>(v.w);
 
     // Columns are the same for every row: work them out once.
-    if (!ax.exact) {
-        columns_.resize(static_cast<std::size_t>(v.w));
-        std::int64_t ux = ax.start;
-        for (auto& c : columns_) {
-            ax.At(ux, c.first, c.weight, c.next);
-            ux += ax.step;
-        }
-    }
-    line_.resize(static_cast<std::size_t>(v.w));
+    if (!ax.exact) Columns(ax, v.w, first_, next_, weight_);
+    line_.resize(n);
     std::uint32_t* line = line_.data();
+
+    // Source rows filtered across, kept while the next target rows sample them again: scaling
+    // down by less than two shares one row with the target row before, scaling up both.
+    int held[2] = {-1, -1};
+    const auto across = [&](int sy, int keep) -> const std::uint32_t* {
+        for (int k = 0; k < 2; ++k) {
+            if (held[k] == sy) return across_[k].data();
+        }
+        const int k = held[0] == keep ? 1 : 0;
+        across_[k].resize(n);
+        FilterAcross(across_[k].data(),
+                     image.pixels.data() + static_cast<std::size_t>(sy) * image.width,
+                     first_.data(), next_.data(), weight_.data(), v.w);
+        held[k] = sy;
+        return across_[k].data();
+    };
 
     std::int64_t uy = ay.start;
     for (int y = v.y; y < v.y + v.h; ++y, uy += ay.step) {
@@ -275,31 +425,27 @@ void Raster::DrawImage(const Image& image, const SDL_Rect& source, const SDL_Rec
         std::uint32_t wy;
         ay.At(uy, y0, wy, y1);
         if (ay.exact) wy = 0;
-        const std::uint32_t* r0 = image.pixels.data() + static_cast<std::size_t>(y0) * image.width;
-        const std::uint32_t* r1 = image.pixels.data() + static_cast<std::size_t>(y1) * image.width;
 
         // The source row as it lands on this target row ...
-        const std::uint32_t* in;
+        const std::uint32_t *h0, *h1 = nullptr;
         if (ax.exact) {
             const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(ax.start >> 16);
-            if (wy == 0) {
-                in = r0 + first;
-            } else {
-                for (int x = 0; x < v.w; ++x) line[x] = Lerp(r0[first + x], r1[first + x], wy);
-                in = line;
-            }
+            h0 = image.pixels.data() + static_cast<std::size_t>(y0) * image.width + first;
+            if (wy) h1 = image.pixels.data() + static_cast<std::size_t>(y1) * image.width + first;
         } else {
-            for (int x = 0; x < v.w; ++x) {
-                const Column& c = columns_[static_cast<std::size_t>(x)];
-                std::uint32_t p = Lerp(r0[c.first], r0[c.next], c.weight);
-                if (wy) p = Lerp(p, Lerp(r1[c.first], r1[c.next], c.weight), wy);
-                line[x] = p;
-            }
-            in = line;
+            h0 = across(y0, y1);
+            if (wy) h1 = across(y1, y0);
+        }
+        const std::uint32_t* in = h0;
+        if (wy) {
+            // An opaque untinted picture is filtered straight into the frame.
+            std::uint32_t* out = copy ? row : line;
+            LerpRows(out, h0, h1, wy, v.w);
+            in = out;
         }
         // ... then tinted and laid over what is there.
         if (copy) {
-            std::memcpy(row, in, static_cast<std::size_t>(v.w) * 4);
+            if (in != row) std::memcpy(row, in, n * 4);
         } else if (m.identity) {
             BlendRow(row, in, v.w);
         } else {
@@ -319,14 +465,7 @@ void Raster::DrawMask(const Mask& mask, const SDL_Rect& target, Rgba color) {
     Axis ay(0, mask.height, target.y, target.h, visible.y);
     ax.Skip(v.x - visible.x);
     ay.Skip(v.y - visible.y);
-    if (!ax.exact) {
-        columns_.resize(static_cast<std::size_t>(v.w));
-        std::int64_t ux = ax.start;
-        for (auto& c : columns_) {
-            ax.At(ux, c.first, c.weight, c.next);
-            ux += ax.step;
-        }
-    }
+    if (!ax.exact) Columns(ax, v.w, first_, next_, weight_);
     line_.resize(static_cast<std::size_t>(v.w));
     std::uint32_t* line = line_.data();
 
@@ -349,9 +488,11 @@ void Raster::DrawMask(const Mask& mask, const SDL_Rect& target, Rgba color) {
             }
         } else {
             for (int x = 0; x < v.w; ++x) {
-                const Column& k = columns_[static_cast<std::size_t>(x)];
-                const std::uint32_t top = r0[k.first] * (256 - k.weight) + r0[k.next] * k.weight;
-                const std::uint32_t bottom = r1[k.first] * (256 - k.weight) + r1[k.next] * k.weight;
+                const int f = first_[static_cast<std::size_t>(x)];
+                const int nx = next_[static_cast<std::size_t>(x)];
+                const std::uint32_t w = weight_[static_cast<std::size_t>(x)];
+                const std::uint32_t top = r0[f] * (256 - w) + r0[nx] * w;
+                const std::uint32_t bottom = r1[f] * (256 - w) + r1[nx] * w;
                 const std::uint32_t c = (top * (256 - wy) + bottom * wy) >> 16;
                 any = any || c;
                 line[x] = lut[c];

@@ -73,20 +73,18 @@ private:
         return SDL_IntersectRect(&visible, &limit_, &out) == SDL_TRUE;
     }
 
-    struct Column {
-        int first = 0, next = 0;
-        std::uint32_t weight = 0;
-    };
-
     void* pixels_ = nullptr;
     int pitch_ = 0;
     int width_ = 0;
     int height_ = 0;
     SDL_Rect clip_{0, 0, 0, 0};
     SDL_Rect limit_{0, 0, 0, 0};
-    // Scratch of DrawImage, kept so that drawing allocates nothing frame after frame.
-    std::vector<Column> columns_;
+    // Scratch of the scaled drawings, kept so that drawing allocates nothing frame after frame.
+    // Per target column: the two texels it filters between and the second one's weight.
+    std::vector<int> first_, next_;
+    std::vector<std::uint16_t> weight_;
     std::vector<std::uint32_t> line_;
+    std::vector<std::uint32_t> across_[2];
 };
 
 }  // namespace render
