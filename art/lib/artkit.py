@@ -235,7 +235,9 @@ def render(svg, out, jpeg_quality=None, workdir=None):
         subprocess.run(["rsvg-convert", "-b", "#000000", "-o", str(png), str(src)], check=True)
         pnm = subprocess.run(["pngtopnm", str(png)], check=True, capture_output=True).stdout
         jpg = subprocess.run(
-            ["cjpeg", "-quality", str(jpeg_quality), "-optimize", "-progressive"],
+            # Baseline, not progressive: the game decodes a baseline picture in less than half
+            # the time (the title's two pictures are on the way to its first frame).
+            ["cjpeg", "-quality", str(jpeg_quality), "-optimize"],
             input=pnm,
             check=True,
             capture_output=True,
