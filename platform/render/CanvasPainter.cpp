@@ -42,17 +42,77 @@ void CanvasPainter::Begin() {
 
 void CanvasPainter::Paint(Raster& raster, const std::vector<ui::DrawItem>& items) {
     Begin();
-    for (const ui::DrawItem& item : items) PaintItem(raster, item);
+    const SDL_Rect all{0, 0, raster.width(), raster.height()};
+    for (std::size_t i = FirstSeen(items, all, nullptr); i < items.size(); ++i)
+        PaintItem(raster, items[i]);
     raster.Clip(nullptr);
 }
 
 void CanvasPainter::Paint(Raster& raster, const std::vector<ui::DrawItem>& items,
                           const std::vector<SDL_Rect>& extents, const SDL_Rect& region) {
     Begin();
-    for (std::size_t i = 0; i < items.size() && i < extents.size(); ++i) {
+    for (std::size_t i = FirstSeen(items, region, &extents); i < items.size() && i < extents.size();
+         ++i) {
         if (SDL_HasIntersection(&extents[i], &region)) PaintItem(raster, items[i]);
     }
     raster.Clip(nullptr);
+}
+
+std::size_t CanvasPainter::FirstSeen(const std::vector<ui::DrawItem>& items, const SDL_Rect& region,
+                                     const std::vector<SDL_Rect>* extents) {
+    for (std::size_t i = items.size(); i-- > 0;) {
+        // An item's extent holds all it may write: one that does not hold the region cannot
+        // cover it (the check that needs no picture comes first).
+        if (extents) {
+            if (i >= extents->size()) continue;
+            SDL_Rect both;
+            if (!SDL_IntersectRect(&(*extents)[i], &region, &both) ||
+                !SDL_RectEquals(&both, &region))
+                continue;
+        }
+        if (Covers(items[i], region)) return i;
+    }
+    return 0;
+}
+
+bool CanvasPainter::Covers(const ui::DrawItem& item, const SDL_Rect& region) {
+    if (ToRgba(item.color).a != 255 || (item.material && CutoutCover::IsCutout(*item.material)))
+        return false;
+    std::shared_ptr<engine::Texture2D> picture;
+    if (item.kind == ui::GraphicKind::Image) {
+        const auto& sprite = item.image->activeSprite();
+        // A sliced picture is drawn in nine pieces; only a whole one is taken as covering.
+        if (!sprite || (item.image->type() == ui::Image::Type::Sliced && !sprite->border().empty()))
+            return false;
+        picture = sprite->texture();
+    } else if (item.kind == ui::GraphicKind::RawImage) {
+        picture = item.rawImage->texture();
+    }
+    if (!picture) return false;
+    const ui::Rect& d = item.rect;
+    const SDL_Rect screen = Edges(viewport_.x + d.xMin() * scale_, viewport_.y + d.yMin() * scale_,
+                                  viewport_.x + d.xMax() * scale_, viewport_.y + d.yMax() * scale_);
+    const SDL_Rect clip = ClipPixels(item.clip);
+    SDL_Rect drawn, both;
+    if (!SDL_IntersectRect(&screen, &clip, &drawn) || !SDL_IntersectRect(&drawn, &region, &both) ||
+        !SDL_RectEquals(&both, &region))
+        return false;
+    // The picture is drawn in any case (it is on top): converting it here costs nothing extra.
+    const Raster::Image* image = textures_.Get(picture);
+    if (!image || !image->opaque) return false;
+    // What PaintItem draws from: a source that misses the picture draws nothing.
+    const auto w = static_cast<float>(image->width), h = static_cast<float>(image->height);
+    SDL_Rect source;
+    if (item.kind == ui::GraphicKind::Image) {
+        const ui::Rect& sr = item.image->activeSprite()->rect();
+        source = Edges(sr.xMin(), sr.yMin(), sr.xMax(), sr.yMax());
+    } else {
+        const ui::Rect uv = ui::Rect::Intersect(item.rawImage->uvRect(), {0, 0, 1, 1});
+        source = Edges(uv.xMin() * w, uv.yMin() * h, uv.xMax() * w, uv.yMax() * h);
+    }
+    const SDL_Rect bounds{0, 0, image->width, image->height};
+    SDL_Rect inside;
+    return source.w > 0 && source.h > 0 && SDL_IntersectRect(&source, &bounds, &inside);
 }
 
 SDL_Rect CanvasPainter::ClipPixels(const ui::Rect& designClip) const {

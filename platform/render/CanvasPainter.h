@@ -44,6 +44,11 @@ public:
     static ui::Rect LayoutRect(const ui::DrawItem& item);
 
 private:
+    // The index painting starts from for `region`: the last item that covers all of it with
+    // opaque pixels (a whole picture, untranslucent), since what lies under it is never seen.
+    std::size_t FirstSeen(const std::vector<ui::DrawItem>& items, const SDL_Rect& region,
+                          const std::vector<SDL_Rect>* extents);
+    bool Covers(const ui::DrawItem& item, const SDL_Rect& region);
     void PaintItem(Raster& raster, const ui::DrawItem& item);
     void PaintText(Raster& raster, const ui::DrawItem& item);
     // Where a text's block lands on the frame; false when it shows nothing.

@@ -120,6 +120,68 @@ TEST_F(CanvasPainterTest, APictureIsUploadedOnceAndAgainOnlyWhenItsPixelsChange)
     EXPECT_EQ(renderer->painter().textures().stats().uploads, 2u);
 }
 
+TEST_F(CanvasPainterTest, WhatLiesUnderAnOpaquePictureCoveringItIsNeitherDrawnNorConverted) {
+    struct Case {
+        const char* what;
+        float x, w;               // the top picture's span across the 640-wide canvas
+        float tintAlpha;          // the top picture's colour alpha
+        std::uint8_t pixelAlpha;  // its pixels' own alpha
+        bool underDrawn;
+    };
+    const Case cases[] = {
+        {"opaque, covering all", 0, 640, 1, 255, false},
+        {"opaque, wider than the screen", -20, 700, 1, 255, false},
+        {"covering half", 0, 320, 1, 255, true},
+        {"tinted translucent", 0, 640, 0.5f, 255, true},
+        {"pixels with alpha", 0, 640, 1, 128, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto under = SolidTexture(8, 8, kRed);
+        auto top = SolidTexture(8, 8, {0, 0, 255, c.pixelAlpha});
+        auto* canvas = MakeCanvas();
+        MakeRect("Under", canvas, 0, 0, 640, 1136)->AddComponent<ui::RawImage>()->texture(under);
+        auto* raw = MakeRect("Top", canvas, c.x, 0, c.w, 1136)->AddComponent<ui::RawImage>();
+        raw->texture(top);
+        raw->color(ui::Color(1, 1, 1, c.tintAlpha));
+        const auto before = renderer->painter().textures().stats().uploads;
+
+        auto frame = Frame();
+        const auto converted = renderer->painter().textures().stats().uploads - before;
+        EXPECT_EQ(converted, c.underDrawn ? 2u : 1u);
+        const Color32 left = frame->GetPixel(100, 500);
+        if (c.underDrawn && c.w < 640) {
+            EXPECT_TRUE(Near(frame->GetPixel(500, 500), kRed));
+        } else if (c.underDrawn) {
+            EXPECT_TRUE(Near(left, {128, 0, 127, 255}, 3));  // half red, half blue
+        } else {
+            EXPECT_TRUE(Near(left, {0, 0, 255, 255}));
+            EXPECT_TRUE(Near(frame->GetPixel(639, 1135), {0, 0, 255, 255}));
+        }
+        engine::Object::Destroy(canvas);
+        runtime.Step();
+    }
+}
+
+TEST_F(CanvasPainterTest, APartRepaintedUnderAnOpaqueCoverStartsAtTheCover) {
+    // A label changing on a full-screen picture repaints only its part, and the picture under
+    // that one is still not needed.
+    auto under = SolidTexture(8, 8, kRed);
+    auto* canvas = MakeCanvas();
+    MakeRect("Under", canvas, 0, 0, 640, 1136)->AddComponent<ui::RawImage>()->texture(under);
+    MakeRect("Top", canvas, 0, 0, 640, 1136)
+        ->AddComponent<ui::RawImage>()
+        ->texture(SolidTexture(8, 8, {0, 0, 255, 255}));
+    auto* label = MakeImage(canvas, 100, 100, 50, 50, ui::Color::white());
+    Frame();
+    label->color(ui::Color(0, 1, 0, 1));
+    auto frame = Frame();
+    EXPECT_TRUE(Near(frame->GetPixel(120, 120), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(frame->GetPixel(99, 120), {0, 0, 255, 255}));
+    EXPECT_EQ(renderer->painter().textures().stats().uploads, 1u);
+    EXPECT_GE(renderer->framesPaintedInPart(), 1u);
+}
+
 TEST_F(CanvasPainterTest, PicturesThatAreGoneAreReleased) {
     auto* canvas = MakeCanvas();
     auto* raw = MakeRect("Raw", canvas, 0, 0, 64, 64)->AddComponent<ui::RawImage>();
