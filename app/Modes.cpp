@@ -130,6 +130,7 @@ int RunConsole(const CommandLine& cl, const std::filesystem::path& dataDir) {
 }
 
 int RunWindowed(const CommandLine& cl, const std::filesystem::path& dataDir) {
+    render::WindowTarget::PrepareProcess();
     engine::Runtime runtime(Options(dataDir, engine::ClockKind::Real));
     game::PrefetchFirstScenePictures();
     std::unique_ptr<render::Renderer> renderer;

@@ -101,6 +101,12 @@ WindowTarget::~WindowTarget() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void WindowTarget::PrepareProcess() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
+}
+
 SDL_Point WindowTarget::FitToDisplay(const SDL_Rect& usable) {
     const double roomW = usable.w * 0.9;
     const double roomH = usable.h * 0.9;

@@ -48,6 +48,11 @@ public:
     // The opening size for a display whose usable area is `usable`: the default when it fits in
     // nine tenths of it, else as large as fits, with the default's aspect.
     static SDL_Point FitToDisplay(const SDL_Rect& usable);
+    // Sets what the window system's libraries should read from the environment; call it before
+    // any other thread starts, since it may set variables. The game takes no typed text, so X's
+    // compose table for the locale (parsed when SDL opens the input method: about 15 ms of the
+    // window's start) is swapped for an empty one, unless the player names one.
+    static void PrepareProcess();
 
     SDL_Surface* frame() const override { return frame_.get(); }
     SDL_Point outputSize() const override;

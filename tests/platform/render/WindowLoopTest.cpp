@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,22 @@ TEST(WindowTargetTest, TheWindowOpensAtTheDefaultSizeWhenItFitsTheDisplayAndSmal
         const SDL_Point p = render::WindowTarget::FitToDisplay(c.usable);
         EXPECT_EQ(p.x, c.size.x) << c.usable.w << "x" << c.usable.h;
         EXPECT_EQ(p.y, c.size.y) << c.usable.w << "x" << c.usable.h;
+    }
+}
+
+TEST(WindowTargetTest, TheComposeTableIsEmptiedUnlessThePlayerNamedOne) {
+    const char* saved = std::getenv("XCOMPOSEFILE");
+    const std::string kept = saved ? saved : "";
+    unsetenv("XCOMPOSEFILE");
+    render::WindowTarget::PrepareProcess();
+    EXPECT_STREQ(std::getenv("XCOMPOSEFILE"), "/dev/null");
+    setenv("XCOMPOSEFILE", "/home/player/.XCompose", 1);
+    render::WindowTarget::PrepareProcess();
+    EXPECT_STREQ(std::getenv("XCOMPOSEFILE"), "/home/player/.XCompose");
+    if (saved) {
+        setenv("XCOMPOSEFILE", kept.c_str(), 1);
+    } else {
+        unsetenv("XCOMPOSEFILE");
     }
 }
 
