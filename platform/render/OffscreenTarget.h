@@ -16,7 +16,7 @@ public:
 
     SDL_Surface* frame() const override { return surface_.get(); }
     SDL_Point outputSize() const override { return {surface_->w, surface_->h}; }
-    void Present(bool) override {}
+    void Present(bool, const std::vector<SDL_Rect>&) override {}
     std::string Describe() const override;
 
     // A new, empty frame of another size.

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 namespace render {
 
@@ -21,8 +22,9 @@ public:
     // Makes the frame match the output size again after a resize; true when it was made anew
     // (and so holds nothing).
     virtual bool Sync() { return false; }
-    // Shows the frame; `changed` is false when it holds what was shown last time.
-    virtual void Present(bool changed) = 0;
+    // Shows the frame; `changed` is false when it holds what was shown last time, `damage` the
+    // rectangles that changed since (empty: the whole frame may have).
+    virtual void Present(bool changed, const std::vector<SDL_Rect>& damage) = 0;
     // "off-screen 640x1136", "window (opengl, vsync) 540x960", for logs.
     virtual std::string Describe() const = 0;
 };

@@ -178,7 +178,13 @@ void Renderer::DrawFrame() {
     if (inPart && extents_.size() + splice_.added == items_.size() + splice_.removed &&
         PaintChanged()) {
         ++framesPaintedInPart_;
+        const SDL_Rect all{0, 0, raster_.width(), raster_.height()};
+        for (const SDL_Rect& r : damage_) {
+            SDL_Rect inside;
+            if (SDL_IntersectRect(&r, &all, &inside)) AddDamage(presentDamage_, inside);
+        }
     } else {
+        presentWhole_ = true;
         raster_.Clear({0, 0, 0, 255});
         for (const auto& fill : fills_) raster_.FillRect(fill.rect, fill.color);
         painter_.Paint(raster_, items_);
@@ -226,7 +232,10 @@ void Renderer::Present() {
     // The window appears with the first frame that draws anything: the first scene, never an
     // empty frame.
     if (window_ && !window_->shown() && !items_.empty()) window_->Show();
-    target_->Present(changed_);
+    static const std::vector<SDL_Rect> kWhole;
+    target_->Present(changed_, presentWhole_ ? kWhole : presentDamage_);
+    presentDamage_.clear();
+    presentWhole_ = false;
     unpresented_ = false;
     changed_ = false;
 }

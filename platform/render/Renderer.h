@@ -109,6 +109,10 @@ private:
     std::vector<std::size_t> changedItems_;
     FrameSnapshot::Splice splice_;
     std::vector<SDL_Rect> damage_;
+    // What the frame's paintings since the last Present changed, for the target to send only
+    // that; a whole painting makes it the whole frame.
+    std::vector<SDL_Rect> presentDamage_;
+    bool presentWhole_ = true;
     // What the mapping of the last painted frame came from: when it moves, all is painted again.
     ui::Rect paintedViewport_;
     float paintedTextScale_ = 0;

@@ -133,6 +133,23 @@ SDL_Point WindowTarget::windowSize() const {
 
 bool WindowTarget::Sync() {
     const SDL_Point size = outputSize();
+    if (!renderer_) {
+        // The window's own surface is drawn into when it has the raster's format: no second copy
+        // of the frame, and only what changed is sent. SDL makes it anew after a resize.
+        SDL_Surface* own = SDL_GetWindowSurface(window_.get());
+        if (own && own->w == size.x && own->h == size.y && own->format->BytesPerPixel == 4 &&
+            own->format->Rmask == 0x00FF0000u) {
+            frame_.reset();
+            if (own == surface_ && surfaceSize_.x == size.x && surfaceSize_.y == size.y)
+                return false;
+            surface_ = own;
+            surfaceSize_ = size;
+            SDL_FillRect(own, nullptr, 0);
+            exposed_ = true;
+            return true;
+        }
+        surface_ = nullptr;
+    }
     if (frame_ && frame_->w == size.x && frame_->h == size.y) return false;
     texture_.reset();
     frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGB888));
@@ -155,7 +172,25 @@ void WindowTarget::Show() {
     if (!shown_ && !neverShow_) showing_ = true;
 }
 
-void WindowTarget::Present(bool changed) {
+void WindowTarget::SendSurface(const std::vector<SDL_Rect>& damage) {
+    if (!frame_) {
+        // Drawn in place: what changed is all there is to send.
+        if (damage.empty()) {
+            SDL_UpdateWindowSurface(window_.get());
+        } else {
+            SDL_UpdateWindowSurfaceRects(window_.get(), damage.data(),
+                                         static_cast<int>(damage.size()));
+        }
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (!surface) return;
+    SDL_BlitSurface(frame_.get(), nullptr, surface, nullptr);
+    SDL_UpdateWindowSurface(window_.get());
+}
+
+void WindowTarget::Present(bool changed, const std::vector<SDL_Rect>& damage) {
+    static const std::vector<SDL_Rect> kWhole;
     if (!shown_ && !neverShow_) {
         if (!showing_) {
             // Held back until the window is shown, and then sent with it.
@@ -164,7 +199,7 @@ void WindowTarget::Present(bool changed) {
         }
         // Everything but the sending is done before the map, so that the window is seen empty
         // for as short a time as the window system allows.
-        SDL_Surface* surface = renderer_ ? nullptr : SDL_GetWindowSurface(window_.get());
+        SDL_Surface* surface = renderer_ || !frame_ ? nullptr : SDL_GetWindowSurface(window_.get());
         if (renderer_) {
             SDL_UpdateTexture(texture_.get(), nullptr, frame_->pixels, frame_->pitch);
             SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
@@ -176,7 +211,7 @@ void WindowTarget::Present(bool changed) {
         showing_ = false;
         if (renderer_) {
             SDL_RenderPresent(renderer_.get());
-        } else if (surface) {
+        } else if (surface || surface_) {
             SDL_UpdateWindowSurface(window_.get());
         }
         exposed_ = false;
@@ -190,10 +225,7 @@ void WindowTarget::Present(bool changed) {
         SDL_RenderPresent(renderer_.get());
     } else if (changed || exposed_) {
         // The window surface keeps what it was given; it is sent again only when it changed.
-        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-        if (!surface) return;
-        SDL_BlitSurface(frame_.get(), nullptr, surface, nullptr);
-        SDL_UpdateWindowSurface(window_.get());
+        SendSurface(exposed_ ? kWhole : damage);
     }
     exposed_ = false;
 }

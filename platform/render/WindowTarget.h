@@ -1,7 +1,8 @@
 #pragma once
-// The game window. Frames are drawn in memory at the window's pixel size and then shown: through
-// a hardware SDL renderer with vsync when the machine has a GPU, else straight through the
-// window's own surface (the window loop then caps the frame rate at 60 Hz). On a machine without
+// The game window. Frames are drawn at the window's pixel size and then shown: from memory through
+// a hardware SDL renderer with vsync when the machine has a GPU, else straight into the window's
+// own surface, of which only the parts that changed are sent (the window loop then caps the
+// frame rate at 60 Hz). On a machine without
 // a GPU an OpenGL renderer would be Mesa's software one, whose start-up alone costs more than a
 // tenth of a second and which adds nothing to frames that are already drawn.
 //
@@ -11,6 +12,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/render/RenderTarget.h"
 #include "platform/render/SdlDeleter.h"
@@ -54,10 +56,10 @@ public:
     // window's start) is swapped for an empty one, unless the player names one.
     static void PrepareProcess();
 
-    SDL_Surface* frame() const override { return frame_.get(); }
+    SDL_Surface* frame() const override { return frame_ ? frame_.get() : surface_; }
     SDL_Point outputSize() const override;
     bool Sync() override;
-    void Present(bool changed) override;
+    void Present(bool changed, const std::vector<SDL_Rect>& damage) override;
     std::string Describe() const override;
 
     SDL_Window* window() const { return window_.get(); }
@@ -80,10 +82,15 @@ public:
     SDL_FPoint ToPixels(float x, float y) const;
 
 private:
+    // The software path: the frame into the window's surface, `damage` only (empty: all of it).
+    void SendSurface(const std::vector<SDL_Rect>& damage);
+
     bool videoStarted_ = false;
     SdlPtr<SDL_Window> window_;
     SdlPtr<SDL_Renderer> renderer_;  // nullptr: shown through the window surface
-    SurfacePtr frame_;
+    SurfacePtr frame_;  // drawn into when the window's surface cannot be (or with a renderer)
+    SDL_Surface* surface_ = nullptr;  // the window's own surface, drawn into directly (SDL's)
+    SDL_Point surfaceSize_{0, 0};
     TexturePtr texture_;  // the frame on its way to the screen (hardware)
     bool vsync_ = false;
     bool exposed_ = true;

@@ -358,3 +358,56 @@ TEST_F(RendererTest, ADetachedRendererNoLongerDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps what each present was told.
+class RecordingTarget : public render::OffscreenTarget {
+public:
+    using OffscreenTarget::OffscreenTarget;
+    struct Sent {
+        bool changed;
+        std::vector<SDL_Rect> damage;
+    };
+    void Present(bool changed, const std::vector<SDL_Rect>& damage) override {
+        sent.push_back({changed, damage});
+    }
+    std::vector<Sent> sent;
+};
+
+TEST_F(RendererTest, ATargetIsToldWhichPartsOfTheFrameChanged) {
+    auto target = std::make_unique<RecordingTarget>(640, 1136);
+    RecordingTarget* sent = target.get();
+    renderer = std::make_unique<render::Renderer>(std::move(target), render::FontLocator::Locate());
+    renderer->Attach(runtime);
+    auto* canvas = MakeCanvas();
+    MakeImage(canvas, 0, 0, 640, 1136, ui::Color(0.2f, 0.2f, 0.2f, 1));
+    auto* mark = MakeImage(canvas, 100, 200, 40, 30, ui::Color::red());
+    runtime.Step();
+    ASSERT_FALSE(sent->sent.empty());
+    EXPECT_TRUE(sent->sent.back().changed);
+    EXPECT_TRUE(sent->sent.back().damage.empty());  // the first frame: all of it
+
+    mark->color(ui::Color::white());
+    runtime.Step();
+    ASSERT_EQ(sent->sent.back().damage.size(), 1u);
+    const SDL_Rect r = sent->sent.back().damage[0];
+    EXPECT_EQ(r.x, 100);
+    EXPECT_EQ(r.y, 200);
+    EXPECT_EQ(r.w, 40);
+    EXPECT_EQ(r.h, 30);
+
+    // Two changes before one present: both parts, and nothing else.
+    const std::size_t presents = sent->sent.size();
+    runtime.Step();
+    EXPECT_TRUE(sent->sent.size() == presents || !sent->sent.back().changed);
+    mark->color(ui::Color::red());
+    MakeImage(canvas, 500, 900, 20, 20, ui::Color::white());
+    runtime.Step();
+    int area = 0;
+    for (const SDL_Rect& d : sent->sent.back().damage) area += d.w * d.h;
+    EXPECT_EQ(area, 40 * 30 + 20 * 20);
+    EXPECT_TRUE(Near(renderer->Capture()->GetPixel(110, 210), kRed));
+}
+
+}  // namespace

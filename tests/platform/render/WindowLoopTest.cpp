@@ -108,6 +108,8 @@ TEST_F(WindowLoopTest, AResizedWindowKeepsItsBarsAndAClickReachesTheButtonUnderI
     SDL_Surface* shown = SDL_GetWindowSurface(renderer->window()->window());
     ASSERT_TRUE(shown);
     ASSERT_EQ(shown->w, 1000);
+    // Drawn straight into it: the frame is in memory once.
+    EXPECT_EQ(renderer->window()->frame(), shown);
     Uint8 r = 0, g = 0, b = 0;
     SDL_GetRGB(static_cast<const Uint32*>(shown->pixels)[cy * shown->pitch / 4 + cx], shown->format,
                &r, &g, &b);
