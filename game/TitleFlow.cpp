@@ -84,7 +84,11 @@ public:
             engine::Runtime::WakeWithinUnscaled(kLogoSeconds - shown_);
         }
     }
-    void Close() { gameObject()->SetActive(false); }
+    // Gone, not only hidden: its picture is the size of the screen and is not shown again.
+    void Close() {
+        gameObject()->SetActive(false);
+        engine::Object::Destroy(gameObject());
+    }
 
 private:
     float shown_ = 0;

@@ -2,6 +2,8 @@
 
 #include "game/TitleFlow.h"
 #include "game/state/Storage.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
 
 namespace {
 
@@ -27,6 +29,18 @@ TEST(TitleFlowTest, FirstPlayIsARecordWithNothingDone) {
                                               c.completed, c.deadEnd, "", "1开始");
         EXPECT_EQ(game::IsFirstPlay(storage), c.firstPlay) << c.what;
     }
+}
+
+// The logo is as large as the screen; once its time is up it is not hidden but gone, so that its
+// picture is not kept for the rest of the run.
+TEST(TitleFlowTest, TheLogoIsGoneOnceItsTimeIsUp) {
+    engine::Runtime runtime;
+    engine::Ref<engine::GameObject> logo(game::AddLogoScreen());
+    runtime.RunFrames(static_cast<int>(game::kLogoSeconds * 60) - 10);
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(logo->activeSelf());
+    runtime.RunFrames(20);
+    EXPECT_FALSE(logo);
 }
 
 }  // namespace
