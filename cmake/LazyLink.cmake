@@ -1,6 +1,7 @@
 # Shared libraries loaded on their first call instead of at exec.
 #
-# Each heavy library (SDL and its companions, fontconfig, eSpeak NG, libcurl, libedit) is linked
+# Each heavy library (SDL and its companions, fontconfig, eSpeak NG, libcurl, libedit, OpenSSL's
+# libcrypto) is linked
 # through velmira_lazy_library(): a library target links it by
 #     target_link_libraries(<lib> PUBLIC $<...> ${VELMIRA_LAZY_<NAME>})
 # which is the real library for every program except those with the VELMIRA_LAZY_LOAD property
@@ -13,13 +14,14 @@
 #                      PREFIXES <symbol prefixes>...)
 # sets VELMIRA_LAZY_<NAME> in the caller's scope. Only functions whose names start with one of the
 # prefixes get stubs, so that nothing else the library exports can stand in for another
-# library's function. A library's data symbols cannot be reached this way: code that uses one
+# library's function. Every call for the same NAME must give the same PREFIXES, since the first
+# one makes the stubs. A library's data symbols cannot be reached this way: code that uses one
 # fails to link, never silently.
 #
 # Stubs exist for x86-64 only; elsewhere (or with -DVELMIRA_LAZY_LINK=OFF) every program links
 # the real libraries.
 
-option(VELMIRA_LAZY_LINK "Load the window, sound, voice and network libraries on first use" ON)
+option(VELMIRA_LAZY_LINK "Load the window, sound, voice, network and crypto libraries on first use" ON)
 if(VELMIRA_LAZY_LINK AND NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     set(VELMIRA_LAZY_LINK OFF)
 endif()
@@ -41,6 +43,18 @@ function(velmira_lazy_library name)
         return()
     endif()
     set(stub velmira_lazy_${name})
+    # The first call makes the stubs: a later one that needs more functions would otherwise fail
+    # only when the game links, on an undefined symbol.
+    get_property(made GLOBAL PROPERTY VELMIRA_LAZY_${upper}_PREFIXES SET)
+    if(made)
+        get_property(prefixes GLOBAL PROPERTY VELMIRA_LAZY_${upper}_PREFIXES)
+        if(NOT prefixes STREQUAL "${ARG_PREFIXES}")
+            message(FATAL_ERROR "velmira_lazy_library(${name}): PREFIXES ${ARG_PREFIXES} differ"
+                                " from the ${prefixes} it was first declared with")
+        endif()
+    else()
+        set_property(GLOBAL PROPERTY VELMIRA_LAZY_${upper}_PREFIXES "${ARG_PREFIXES}")
+    endif()
     if(NOT TARGET ${stub})
         find_library(VELMIRA_LAZY_${upper}_PATH NAMES ${ARG_LIBRARY} REQUIRED NO_CACHE)
         set(path ${VELMIRA_LAZY_${upper}_PATH})

@@ -70,9 +70,9 @@ TEST(CommandLineRunTest, RefusesWhatItCannotDo) {
     }
 }
 
-// The support commands start without the window's, sound's, voice's, network's and line
-// editor's libraries; a run that draws loads what it draws with. The dynamic loader names every
-// library it opens.
+// The support commands start without the window's, sound's, voice's, network's, line editor's
+// and crypto libraries; a whole lint loads libcrypto to hash the pack, and a run that draws loads
+// what it draws with. The dynamic loader names every library it opens.
 TEST(CommandLineRunTest, LoadsLibrariesOnlyWhereUsed) {
     if (!VELMIRA_LAZY_LINK) GTEST_SKIP() << "built with every library loaded at exec";
     const fs::path dataDir = fs::path(::testing::TempDir()) / "loads-libraries";
@@ -81,8 +81,9 @@ TEST(CommandLineRunTest, LoadsLibrariesOnlyWhereUsed) {
     fs::remove_all(dataDir);
     fs::create_directories(noAssets);
     const std::string data = " --data-dir '" + dataDir.string() + "'";
-    const char* const heavy[] = {"libSDL2-2.0",   "libSDL2_ttf",  "libSDL2_mixer", "libSDL2_image",
-                                 "libfontconfig", "libespeak-ng", "libcurl",       "libedit"};
+    const char* const heavy[] = {"libSDL2-2.0",   "libSDL2_ttf",   "libSDL2_mixer",
+                                 "libSDL2_image", "libfontconfig", "libespeak-ng",
+                                 "libcurl",       "libedit",       "libcrypto"};
     struct Case {
         std::string arguments;
         std::string input;
@@ -92,7 +93,7 @@ TEST(CommandLineRunTest, LoadsLibrariesOnlyWhereUsed) {
         {"--help", "", {}},
         {"prefs list" + data, "", {}},
         {"xprefs dump" + data, "", {}},
-        {"lint", "", {}},
+        {"lint", "", {"libcrypto"}},
         {"lint --assets '" + noAssets.string() + "'", "", {}},
         {"--headless --ads-off --script -" + data,
          "frames 2\\nscreenshot " + shot.string() + "\\n",
