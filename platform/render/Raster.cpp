@@ -187,6 +187,81 @@ std::uint32_t Premultiplied(Raster::Rgba c, std::uint32_t alpha) {
            (Div255(std::uint32_t{c.g} * alpha) << 8) | Div255(std::uint32_t{c.b} * alpha);
 }
 
+// One mask row filtered across, before the division: texel * (256 - w) + next * w.
+void FilterCoverageAcross(std::uint16_t* out, const std::uint8_t* row, const int* first,
+                          const int* next, const std::uint16_t* weight, int n) {
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t w = weight[x];
+        out[x] = static_cast<std::uint16_t>(row[first[x]] * (256 - w) + row[next[x]] * w);
+    }
+}
+
+// Two mask rows lerped by one weight: (a * (256 - w) + b * w) >> 8, as Lerp does on a channel.
+void LerpCoverage(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, std::uint32_t w,
+                  int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w16 = _mm_set1_epi16(static_cast<short>(w));
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i b16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        const __m128i lo = Lerp2(_mm_unpacklo_epi8(a16, zero), _mm_unpacklo_epi8(b16, zero), w16);
+        const __m128i hi = Lerp2(_mm_unpackhi_epi8(a16, zero), _mm_unpackhi_epi8(b16, zero), w16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x) out[x] = static_cast<std::uint8_t>((a[x] * (256 - w) + b[x] * w) >> 8);
+}
+
+// Two filtered mask rows lerped by one weight and divided: (top * (256 - w) + bottom * w) >> 16.
+void LerpCoverageRows(std::uint8_t* out, const std::uint16_t* top, const std::uint16_t* bottom,
+                      std::uint32_t w, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    // The 32-bit products from their low and high halves: SSE2 has no 32-bit multiply.
+    const __m128i iw16 = _mm_set1_epi16(static_cast<short>(256 - w));
+    const __m128i w16 = _mm_set1_epi16(static_cast<short>(w));
+    for (; x + 8 <= n; x += 8) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x));
+        const __m128i tl = _mm_mullo_epi16(t, iw16), th = _mm_mulhi_epu16(t, iw16);
+        const __m128i bl = _mm_mullo_epi16(b, w16), bh = _mm_mulhi_epu16(b, w16);
+        const __m128i lo = _mm_srli_epi32(
+            _mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(bl, bh)), 16);
+        const __m128i hi = _mm_srli_epi32(
+            _mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(bl, bh)), 16);
+        const __m128i c16 = _mm_packs_epi32(lo, hi);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(c16, c16));
+    }
+#endif
+    for (; x < n; ++x) {
+        out[x] = static_cast<std::uint8_t>(
+            (std::uint32_t{top[x]} * (256 - w) + std::uint32_t{bottom[x]} * w) >> 16);
+    }
+}
+
+// `lut`'s colour for each coverage of a row laid over `dst`. Empty coverage leaves the pixel as
+// it is, so most of a block of text is skipped four pixels at a time.
+void BlendCoverage(std::uint32_t* dst, const std::uint8_t* cov, int n, const std::uint32_t* lut) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= n; x += 4) {
+        std::uint32_t c4;
+        std::memcpy(&c4, cov + x, 4);
+        if (c4 == 0) continue;
+        const __m128i s4 =
+            _mm_setr_epi32(static_cast<int>(lut[cov[x]]), static_cast<int>(lut[cov[x + 1]]),
+                           static_cast<int>(lut[cov[x + 2]]), static_cast<int>(lut[cov[x + 3]]));
+        const __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), Over4(s4, d4));
+    }
+#endif
+    for (; x < n; ++x) {
+        if (cov[x]) dst[x] = Over(lut[cov[x]], dst[x]);
+    }
+}
+
 // Source coordinate (16.16, texel centres) for each target column or row: sampling maps the
 // centre of target pixel i onto the source span, then clamps to the span's outer texel centres.
 struct Axis {
@@ -465,9 +540,24 @@ void Raster::DrawMask(const Mask& mask, const SDL_Rect& target, Rgba color) {
     Axis ay(0, mask.height, target.y, target.h, visible.y);
     ax.Skip(v.x - visible.x);
     ay.Skip(v.y - visible.y);
+    const std::size_t n = static_cast<std::size_t>(v.w);
     if (!ax.exact) Columns(ax, v.w, first_, next_, weight_);
-    line_.resize(static_cast<std::size_t>(v.w));
-    std::uint32_t* line = line_.data();
+    coverage_.resize(n);
+
+    // Mask rows filtered across, kept for the next target rows as a picture's are.
+    int held[2] = {-1, -1};
+    const auto across = [&](int sy, int keep) -> const std::uint16_t* {
+        for (int k = 0; k < 2; ++k) {
+            if (held[k] == sy) return coverageAcross_[k].data();
+        }
+        const int k = held[0] == keep ? 1 : 0;
+        coverageAcross_[k].resize(n);
+        FilterCoverageAcross(coverageAcross_[k].data(),
+                             mask.coverage.data() + static_cast<std::size_t>(sy) * mask.width,
+                             first_.data(), next_.data(), weight_.data(), v.w);
+        held[k] = sy;
+        return coverageAcross_[k].data();
+    };
 
     std::int64_t uy = ay.start;
     for (int y = v.y; y < v.y + v.h; ++y, uy += ay.step) {
@@ -475,30 +565,25 @@ void Raster::DrawMask(const Mask& mask, const SDL_Rect& target, Rgba color) {
         std::uint32_t wy;
         ay.At(uy, y0, wy, y1);
         if (ay.exact) wy = 0;
-        const std::uint8_t* r0 = mask.coverage.data() + static_cast<std::size_t>(y0) * mask.width;
-        const std::uint8_t* r1 = mask.coverage.data() + static_cast<std::size_t>(y1) * mask.width;
-        bool any = false;
+        const std::uint8_t* cov = coverage_.data();
         if (ax.exact) {
-            const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(ax.start >> 16);
-            for (int x = 0; x < v.w; ++x) {
-                const std::uint32_t c =
-                    wy ? (r0[first + x] * (256 - wy) + r1[first + x] * wy) >> 8 : r0[first + x];
-                any = any || c;
-                line[x] = lut[c];
+            const std::size_t first = static_cast<std::size_t>(ax.start >> 16);
+            const std::uint8_t* r0 =
+                mask.coverage.data() + static_cast<std::size_t>(y0) * mask.width + first;
+            if (wy) {
+                LerpCoverage(
+                    coverage_.data(), r0,
+                    mask.coverage.data() + static_cast<std::size_t>(y1) * mask.width + first, wy,
+                    v.w);
+            } else {
+                cov = r0;
             }
         } else {
-            for (int x = 0; x < v.w; ++x) {
-                const int f = first_[static_cast<std::size_t>(x)];
-                const int nx = next_[static_cast<std::size_t>(x)];
-                const std::uint32_t w = weight_[static_cast<std::size_t>(x)];
-                const std::uint32_t top = r0[f] * (256 - w) + r0[nx] * w;
-                const std::uint32_t bottom = r1[f] * (256 - w) + r1[nx] * w;
-                const std::uint32_t c = (top * (256 - wy) + bottom * wy) >> 16;
-                any = any || c;
-                line[x] = lut[c];
-            }
+            const std::uint16_t* top = across(y0, y1);
+            const std::uint16_t* bottom = wy ? across(y1, y0) : top;
+            LerpCoverageRows(coverage_.data(), top, bottom, wy, v.w);
         }
-        if (any) BlendRow(Row(y) + v.x, line, v.w);
+        BlendCoverage(Row(y) + v.x, cov, v.w, lut);
     }
 }
 

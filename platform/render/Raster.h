@@ -85,6 +85,8 @@ private:
     std::vector<std::uint16_t> weight_;
     std::vector<std::uint32_t> line_;
     std::vector<std::uint32_t> across_[2];
+    std::vector<std::uint8_t> coverage_;
+    std::vector<std::uint16_t> coverageAcross_[2];
 };
 
 }  // namespace render

@@ -464,10 +464,11 @@ TEST(RasterIdentityTest, ScaledMasksAreDrawnBitForBitAsPixelByPixelFiltering) {
         Raster::Mask mask{c.mw, c.mh, {}};
         std::mt19937 random(static_cast<unsigned>(c.mw * 31 + c.mh));
         for (int i = 0; i < c.mw * c.mh; ++i) {
-            // Glyph-like: mostly empty or full, with edges between.
-            const unsigned pick = random() % 3;
-            mask.coverage.push_back(pick == 0   ? 0
-                                    : pick == 1 ? 255
+            // Glyph-like: half empty, so whole runs of pixels are left alone, the rest full or
+            // on an edge.
+            const unsigned pick = random() % 4;
+            mask.coverage.push_back(pick < 2    ? 0
+                                    : pick == 2 ? 255
                                                 : static_cast<std::uint8_t>(random()));
         }
         Canvas canvas(64, 48, 5);
