@@ -60,17 +60,21 @@ void CanvasPainter::Paint(Raster& raster, const std::vector<ui::DrawItem>& items
 
 std::size_t CanvasPainter::FirstSeen(const std::vector<ui::DrawItem>& items, const SDL_Rect& region,
                                      const std::vector<SDL_Rect>* extents) {
+    // Items are clipped to the design area, so only that part of the region needs covering: the
+    // letterbox bars beside it (a fraction of a pixel, often) are the renderer's own fill.
+    const SDL_Rect design = ClipPixels(ui::Canvas::DesignRect());
+    SDL_Rect need;
+    if (!SDL_IntersectRect(&region, &design, &need)) return 0;
     for (std::size_t i = items.size(); i-- > 0;) {
-        // An item's extent holds all it may write: one that does not hold the region cannot
+        // An item's extent holds all it may write: one that does not hold that part cannot
         // cover it (the check that needs no picture comes first).
         if (extents) {
             if (i >= extents->size()) continue;
             SDL_Rect both;
-            if (!SDL_IntersectRect(&(*extents)[i], &region, &both) ||
-                !SDL_RectEquals(&both, &region))
+            if (!SDL_IntersectRect(&(*extents)[i], &need, &both) || !SDL_RectEquals(&both, &need))
                 continue;
         }
-        if (Covers(items[i], region)) return i;
+        if (Covers(items[i], need)) return i;
     }
     return 0;
 }

@@ -170,7 +170,12 @@ void Renderer::DrawFrame() {
         paintedViewport_ = viewport;
         paintedTextScale_ = textScale;
     }
-    if (!snapshot_.Update(size, fills_, items_, &changedItems_, &splice_)) return;
+    if (!snapshot_.Update(size, fills_, items_, &changedItems_, &splice_)) {
+        // Nothing to paint, but what went at the end of the last frame (a screen closed) takes
+        // its pictures' drawable copies with it now, not at the next frame that paints.
+        painter_.textures().ReleaseExpired();
+        return;
+    }
     raster_.Bind(target_->frame());
     ++framesPainted_;
     changed_ = true;

@@ -163,6 +163,41 @@ TEST_F(CanvasPainterTest, WhatLiesUnderAnOpaquePictureCoveringItIsNeitherDrawnNo
     }
 }
 
+TEST_F(CanvasPainterTest, ACoverOverTheWholeDesignAreaCountsWhenTheBarsBesideItAreThin) {
+    // 540 x 960 holds the design area 958.5 pixels high: a picture over all of it leaves a
+    // pixel row of bar above and below, which is the renderer's, not what lies under it.
+    renderer->ResizeOffscreen(540, 960);
+    auto* canvas = MakeCanvas();
+    MakeRect("Under", canvas, 0, 0, 640, 1136)
+        ->AddComponent<ui::RawImage>()
+        ->texture(SolidTexture(8, 8, kRed));
+    MakeRect("Top", canvas, 0, 0, 640, 1136)
+        ->AddComponent<ui::RawImage>()
+        ->texture(SolidTexture(8, 8, {0, 0, 255, 255}));
+    auto frame = Frame();
+    EXPECT_EQ(renderer->painter().textures().stats().uploads, 1u);
+    EXPECT_TRUE(Near(frame->GetPixel(270, 480), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(frame->GetPixel(270, 0), kBlack));
+}
+
+TEST_F(CanvasPainterTest, APictureHiddenAndThenDestroyedIsLetGoWithoutAnotherPaintedFrame) {
+    // A screen that closes by hiding itself and going at the end of the frame: the frame after
+    // paints nothing, and the picture's copy must not wait for one that does.
+    auto* canvas = MakeCanvas();
+    auto* shown = MakeRect("Logo", canvas, 0, 0, 640, 1136);
+    shown->AddComponent<ui::RawImage>()->texture(SolidTexture(8, 8, kRed));
+    MakeImage(canvas, 10, 10, 20, 20, ui::Color::white());
+    Frame();
+    ASSERT_EQ(renderer->painter().textures().stats().cached, 1u);
+    shown->SetActive(false);
+    engine::Object::Destroy(shown);
+    runtime.Step();
+    const auto painted = renderer->framesPainted();
+    runtime.Step();
+    EXPECT_EQ(renderer->framesPainted(), painted);
+    EXPECT_EQ(renderer->painter().textures().stats().cached, 0u);
+}
+
 TEST_F(CanvasPainterTest, APartRepaintedUnderAnOpaqueCoverStartsAtTheCover) {
     // A label changing on a full-screen picture repaints only its part, and the picture under
     // that one is still not needed.
