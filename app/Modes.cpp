@@ -5,7 +5,6 @@
 
 #include "app/CommandLine.h"
 #include "app/ConsolePlay.h"
-#include "app/DeferredAudio.h"
 #include "app/HeadlessDriver.h"
 #include "app/SubCommands.h"
 #include "framework/LumoraNativeShare.h"
@@ -13,7 +12,6 @@
 #include "game/scenes/SaveProblemNotice.h"
 #include "game/scenes/Settings.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -142,24 +140,9 @@ int RunWindowed(const CommandLine& cl, const std::filesystem::path& dataDir) {
         return 1;
     }
     renderer->Attach(runtime);
-    // The audio device starts opening once the window shows its first frame, beside the frames
-    // that follow; sounds asked for meanwhile start when it is open.
-    auto audio = std::make_shared<DeferredAudioBackend>([] {
-        auto mixer = std::make_shared<render::MixerAudioBackend>();
-        mixer->Open();  // when none opens, the mixer goes on silently
-        return std::shared_ptr<ui::AudioBackend>(std::move(mixer));
-    });
-    ui::AudioBackend::Install(audio);
-    render::WindowTarget* window = renderer->window();
-    std::weak_ptr<DeferredAudioBackend> weakAudio = audio;
-    runtime.AddHook(engine::FramePhase::EndOfFrame, [audio, weakAudio, window] {
-        if (audio->open() || !window->shown()) return;
-        audio->OpenInBackground([weakAudio] {
-            engine::MainThreadQueue::Post([weakAudio] {
-                if (auto a = weakAudio.lock()) a->TakeOpened();
-            });
-        });
-    });
+    // The mixer opens its device on a thread of its own at the first sound, so no frame waits
+    // for it; sounds asked for meanwhile start once it is open.
+    ui::AudioBackend::Install(render::MixerAudioBackend::OpenOrSilent());
     if (!StartGame(cl, dataDir, runtime)) return 2;
     render::WindowLoop loop(runtime, *renderer);
     int code = loop.Run();

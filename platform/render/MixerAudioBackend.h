@@ -8,19 +8,23 @@
 //
 // The audio device is opened on the first sound, not before, and closed again once nothing has
 // been live for a moment (held voices count as live): an idle game has no audio thread waking it.
-// Closing waits for the device's last buffer, so it happens off the main thread, also when the
-// backend ends at the game's quit. When no device opens, the backend says so once in the log and
-// goes on as the silent backend.
+// Opening takes a tenth of a second on a machine without a sound card (every driver is tried) and
+// closing waits for the device's last buffer, so both run on a worker thread of the backend and no
+// call of the game waits for them. The voices asked for while the device opens are kept, with every
+// change made to them since, and start from their beginning once it is open; a sound that does not
+// loop is dropped instead when the wait was longer than the sound itself, as it would have
+// finished by then (a click long past its button). When no device opens, the backend says so once
+// in the log and goes on as the silent backend, the kept voices included.
 //
 // One mixer backend at a time: the audio device is the process's. Decoded clips are kept while
 // someone else holds the clip too; a clip nobody holds (speech) is freed once it has finished.
 
 #include <SDL_mixer.h>
 
-#include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,8 +37,14 @@ namespace render {
 
 class MixerAudioBackend : public ui::AudioBackend {
 public:
+    // Brings the device up, run on the worker thread: true once it is open, else false with the
+    // reason in `why`. The default is OpenDevice.
+    using Opener = std::function<bool(std::string& why)>;
+
     // `idleClose`: seconds with nothing live after which the device is closed.
-    explicit MixerAudioBackend(double idleClose = 2.0);
+    explicit MixerAudioBackend(double idleClose = 2.0, Opener open = {});
+    // An open still in flight is waited for a moment only; past that it is left to finish on its
+    // own and close what it opened.
     ~MixerAudioBackend() override;
     MixerAudioBackend(const MixerAudioBackend&) = delete;
     MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
@@ -42,6 +52,9 @@ public:
     // The game's backend. No device is opened here; should none open at the first sound, the game
     // plays on silently with a warning in the log saying so.
     static std::shared_ptr<ui::AudioBackend> OpenOrSilent();
+    // The SDL audio subsystem and the mixer's device, as the game opens them; run on the worker,
+    // which holds the process's device lock meanwhile.
+    static bool OpenDevice(std::string& why);
 
     int Play(const ui::AudioPlayRequest& request) override;
     void Stop(int voice) override;
@@ -50,12 +63,14 @@ public:
     void SetPitch(int voice, float pitch) override;
     bool IsPlaying(int voice) const override;
 
-    // Opens the device now if it is not open (decoding needs the device's format); false when
-    // none opens.
+    // Opens the device now if it is not open, waiting for it (decoding needs the device's
+    // format); false when none opens.
     bool Open();
-    // The device is open; a close already decided on is waited for first.
+    // The device is open; an open or a close in flight is waited for first, and the voices kept
+    // meanwhile start.
     bool DeviceOpen();
-    // The mixer channel a live voice plays on, -1 when the voice is not live or is the stream.
+    // The mixer channel a live voice plays on, -1 when the voice is not live, is the stream or
+    // waits for the device.
     int ChannelOf(int voice) const;
     // The live voice playing the music stream, 0 when none.
     int StreamVoice() const;
@@ -65,40 +80,57 @@ public:
     // The idle check, run on the main thread after a sound ended; the posted work finds the
     // backend through this.
     void CheckIdle();
+    // Takes over the device the worker opened, if it is done, and starts the voices kept
+    // meanwhile; never waits. Run on the main thread by the work the worker posts.
+    void TakeOpened();
+
+    struct Work;  // what the main thread and the worker share
 
 private:
     struct MusicDeleter {
         void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
     };
-    enum class Device { Closed, Open, Failed };
+    enum class Device { Closed, Opening, Open, Failed };
     struct Voice {
         int channel = -1;  // -1: the stream
         float volume = 1;
         float pitch = 1;
         bool paused = false;
+        // Set while the voice waits for the device: what to start, and when it was asked for.
+        std::optional<ui::AudioPlayRequest> waiting;
+        double askedAt = 0;
     };
     struct Clip {
         std::shared_ptr<const std::string> bytes;  // keeps the key alive
         SdlPtr<Mix_Chunk> chunk;
     };
 
+    bool Usable();
+    void StartWorker(bool closeFirst);
+    bool WorkerDone();
+    void JoinWorker();
+    void Adopt();
+    void StartWaiting();
+    void GoSilent();
+    int SilentId(int voice) const;
+    // `waited`: seconds the voice waited for the device.
+    bool Start(int id, const ui::AudioPlayRequest& request, Voice v, double waited);
+    double Seconds(const Mix_Chunk& chunk) const;
     Mix_Chunk* ChunkFor(const engine::AudioClip& clip);
-    int PlayStream(const ui::AudioPlayRequest& request, Voice v);
+    bool PlayStream(int id, const ui::AudioPlayRequest& request, Voice v);
     void FreeUnheldClips();
     int FreeChannel();
     const Voice* Live(int voice) const;
     void ApplyHold(const Voice& v) const;
     void ApplyVolume(const Voice& v) const;
     bool AnythingLive();
-    void FinishClose();
 
     double idleClose_;
+    Opener open_;
     Device device_ = Device::Closed;
-    bool sdlAudio_ = false;  // the SDL audio subsystem and the mixer's decoders are initialised
-    int frequency_ = 0;      // the format the kept clips were decoded for
+    int frequency_ = 0;  // the format the kept clips were decoded for
     Uint16 format_ = 0;
     int channels_ = 0;
-    ui::SilentAudioBackend silent_;  // what plays when no device opens
 
     std::map<int, Voice> voices_;
     std::vector<int> owner_;  // channel -> voice id, 0 when none
@@ -109,12 +141,15 @@ private:
     std::shared_ptr<const std::string> streamBytes_;  // the stream reads them while it plays
     std::unique_ptr<Mix_Music, MusicDeleter> stream_;
 
-    // The close in flight: the closer waits out the idle time unless a sound cancels it.
-    std::thread closer_;
-    std::mutex closeMutex_;
-    std::condition_variable closeWake_;
-    bool closeCancelled_ = false;
-    bool closed_ = false;  // set by the closer once the device is closed
+    // Once no device opened: every voice plays on the silent backend. The voices kept until then
+    // are translated; later ids are the silent backend's plus `silentBase_`.
+    ui::SilentAudioBackend silent_;
+    std::map<int, int> silentKept_;
+    int silentBase_ = 0;
+
+    // The open or close in flight, if any; the worker touches nothing but `work_`.
+    std::shared_ptr<Work> work_;
+    std::thread worker_;
 };
 
 }  // namespace render
