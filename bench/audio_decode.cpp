@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/engine/Runtime.h"
 #include "platform/render/MixerAudioBackend.h"
 
 namespace {
@@ -94,6 +95,56 @@ void QuitWhilePlaying(benchmark::State& state) {
         mixer.reset();
     }
 }
+// A tap after the device closed for silence: what the Play of the button's click costs the calling
+// (main) thread, the device's opening included when it is done there.
+void SoundAfterSilence(benchmark::State& state) {
+    engine::Runtime runtime;             // runs the idle check an ended sound posts
+    render::MixerAudioBackend mixer(0);  // closes as soon as nothing is live
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = "button";
+    clip->bytes = std::make_shared<const std::string>(ReadAsset("Sounds/button.ogg"));
+    ui::AudioPlayRequest request;
+    request.clip = clip;
+    int voice = mixer.Play(request);
+    if (!mixer.DeviceOpen()) {
+        state.SkipWithError("no audio device");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        mixer.Stop(voice);
+        runtime.Step();
+        mixer.DeviceOpen();  // the close is done
+        state.ResumeTiming();
+        voice = mixer.Play(request);
+        state.PauseTiming();
+        mixer.DeviceOpen();  // the open is done, wherever it ran
+        state.ResumeTiming();
+    }
+}
+// The game's first sound, which opens the device: what its Play costs the calling thread. With
+// SDL_AUDIODRIVER set but empty, SDL tries every driver it has, as on a player's machine.
+void FirstSound(benchmark::State& state) {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = "button";
+    clip->bytes = std::make_shared<const std::string>(ReadAsset("Sounds/button.ogg"));
+    ui::AudioPlayRequest request;
+    request.clip = clip;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mixer = std::make_unique<render::MixerAudioBackend>();
+        state.ResumeTiming();
+        mixer->Play(request);
+        state.PauseTiming();
+        mixer->DeviceOpen();  // the open is done, wherever it ran
+        mixer.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FirstSound)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+BENCHMARK(SoundAfterSilence)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 BENCHMARK(QuitWhilePlaying)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 BENCHMARK_CAPTURE(StreamStart, longest_track, "Scenario/Bgm/credits.ogg")
