@@ -23,8 +23,17 @@ std::map<std::string, std::weak_ptr<Texture2D>>& TextureCache() {
     return cache;
 }
 
-std::map<std::string, std::shared_ptr<AudioClip>>& AudioCache() {
-    static std::map<std::string, std::shared_ptr<AudioClip>> cache;
+// Sounds too, except short ones: an effect is played again and again (a tap, a page turn) and
+// costs a few kilobytes, while a scene's music is most of a megabyte that nothing needs once the
+// scene that played it has gone.
+struct CachedAudio {
+    std::weak_ptr<AudioClip> clip;
+    std::shared_ptr<AudioClip> kept;  // set for short sounds only
+};
+constexpr std::size_t kKeptSoundBytes = 64 * 1024;
+
+std::map<std::string, CachedAudio>& AudioCache() {
+    static std::map<std::string, CachedAudio> cache;
     return cache;
 }
 
@@ -130,7 +139,11 @@ std::shared_ptr<Texture2D> Resources::DecodeTexture(const std::filesystem::path&
 }
 
 std::shared_ptr<AudioClip> Resources::LoadAudio(const std::string& name) {
-    if (auto it = AudioCache().find(name); it != AudioCache().end()) return it->second;
+    auto& cache = AudioCache();
+    if (auto it = cache.find(name); it != cache.end()) {
+        if (auto clip = it->second.clip.lock()) return clip;
+        cache.erase(it);
+    }
     auto base = ResolveName("Resources", name);
     if (!base) return nullptr;
     auto path = FindWithExtension(*base, kAudioExtensions);
@@ -143,7 +156,8 @@ std::shared_ptr<AudioClip> Resources::LoadAudio(const std::string& name) {
     clip->name = name;
     clip->path = path->string();
     clip->bytes = std::make_shared<const std::string>(std::move(*bytes));
-    AudioCache()[name] = clip;
+    std::erase_if(cache, [](const auto& kv) { return kv.second.clip.expired(); });
+    cache[name] = {clip, clip->bytes->size() <= kKeptSoundBytes ? clip : nullptr};
     return clip;
 }
 

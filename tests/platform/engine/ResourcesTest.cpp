@@ -91,6 +91,34 @@ TEST_F(ResourcesTest, APictureIsSharedWhileHeldAndLetGoWithItsLastUser) {
     EXPECT_EQ(second->GetPixel(1, 0), (Texture2D::Color32{0, 0, 255, 128}));
 }
 
+// A track is let go with the last player of it, so the title's music is not carried through the
+// story; a short effect stays loaded for its next tap. The audio here is opaque bytes: the cache
+// never decodes them.
+TEST_F(ResourcesTest, MusicIsLetGoWithItsLastUserAndShortSoundsAreKept) {
+    fs::create_directories(root / "Resources" / "Sounds");
+    std::ofstream(root / "Resources" / "Sounds" / "tap.ogg", std::ios::binary) << "tap";
+    std::ofstream(root / "Resources" / "Sounds" / "theme.ogg", std::ios::binary)
+        << std::string(200 * 1024, 'm');
+    Runtime runtime(Options());
+
+    for (const char* name : {"Sounds/tap", "Sounds/theme"}) {
+        auto clip = Resources::LoadAudio(name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_EQ(Resources::LoadAudio(name), clip) << name << " is shared while held";
+    }
+    std::weak_ptr<AudioClip> tap = Resources::LoadAudio("Sounds/tap");
+    std::weak_ptr<AudioClip> theme = Resources::LoadAudio("Sounds/theme");
+    EXPECT_FALSE(tap.expired());
+    EXPECT_TRUE(theme.expired());
+
+    auto again = Resources::LoadAudio("Sounds/theme");
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->bytes, nullptr);
+    EXPECT_EQ(again->bytes->size(), 200u * 1024);
+    Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(tap.expired());
+}
+
 TEST(PictureDecodeTest, APictureDecodedLaterKnowsItsSizeAtOnceAndItsPixelsWhenRead) {
     // A 2 x 1 PNG: one red and one half-transparent blue pixel.
     static const unsigned char kPng[] = {
