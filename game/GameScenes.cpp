@@ -65,8 +65,9 @@ ui::Text* AddText(engine::GameObject* parent, const char* name, const std::strin
 
 // A button of the title: a coloured plate with a caption, centred at `center`; in the skin's
 // frame when one is given and drawn.
-ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* caption, engine::Vector2 center,
-                      ui::Color plate, std::optional<ui::FrameSlot> frame = std::nullopt) {
+ui::Button* AddButton(engine::GameObject* parent, const char* name, const char* caption,
+                      engine::Vector2 center, ui::Color plate,
+                      std::optional<ui::FrameSlot> frame = std::nullopt) {
     auto* go = engine::GameObject::Create(name, parent);
     ui::RectTransform::PlaceCentered(go, center, {360, 96});
     auto* image = go->AddComponent<ui::Image>();
@@ -88,13 +89,15 @@ void AddDeveloperPanel() {
     auto* tester = panel->AddComponent<TestButton>();
     const ui::Color plate(0.20f, 0.35f, 0.25f, 1);
     engine::Ref<Unlock> unlockRef(unlock);
-    AddButton(panel, "UnlockButton", kUnlockCaption, {320, 80}, plate)->onClick.AddListener([unlockRef] {
-        if (unlockRef) unlockRef->OnUnlockButton();
-    });
+    AddButton(panel, "UnlockButton", kUnlockCaption, {320, 80}, plate)
+        ->onClick.AddListener([unlockRef] {
+            if (unlockRef) unlockRef->OnUnlockButton();
+        });
     engine::Ref<TestButton> testerRef(tester);
-    AddButton(panel, "TestButton", kTestCaption, {320, 190}, plate)->onClick.AddListener([testerRef] {
-        if (testerRef) testerRef->OnTestButton();
-    });
+    AddButton(panel, "TestButton", kTestCaption, {320, 190}, plate)
+        ->onClick.AddListener([testerRef] {
+            if (testerRef) testerRef->OnTestButton();
+        });
 }
 
 // The title screen: the game's name, a start button and the ways to the chapter chart and the
@@ -151,7 +154,8 @@ void BuildTitle(engine::Scene&) {
         if (!manager) return;
         if (GameManager::Storage().ProgressDataList.empty()) {
             if (dialogParent) {
-                Dialog::ShowAsObservable(dialogParent.Get(), GameManager::LoadProblemMessage(), "OK")
+                Dialog::ShowAsObservable(dialogParent.Get(), GameManager::LoadProblemMessage(),
+                                         "OK")
                     .Subscribe([](Dialog*) {});
             }
             return;
@@ -163,7 +167,8 @@ void BuildTitle(engine::Scene&) {
             return;
         }
         if (statusRef) statusRef->text(kStartPendingText);
-        manager->CallScenario(CallScenario::Mode::StartLabel, GameManager::Storage().ProgressDataList.front().Label);
+        manager->CallScenario(CallScenario::Mode::StartLabel,
+                              GameManager::Storage().ProgressDataList.front().Label);
     });
 
     // A chapter left unfinished goes on at the page where the player left it.
@@ -202,7 +207,8 @@ void BuildTitle(engine::Scene&) {
     // The museum of documents, likewise over the title.
     ui::Button* museum = AddButton(safe, "MuseumButton", kMuseumCaption, row(first + 3),
                                    ui::Color(0.22f, 0.24f, 0.32f, 1), ui::FrameSlot::NamePlate);
-    museum->onClick.AddListener([] { engine::SceneManager::LoadScene(kMuseumScene, engine::LoadSceneMode::Additive); });
+    museum->onClick.AddListener(
+        [] { engine::SceneManager::LoadScene(kMuseumScene, engine::LoadSceneMode::Additive); });
 
     // The settings, in the corner above the column.
     auto* settings = engine::GameObject::Create("SettingsButton", safe);
@@ -224,7 +230,9 @@ void BuildTitle(engine::Scene&) {
 
 }  // namespace
 
-void PrefetchFirstScenePictures() { PrefetchPictures({kTitlePicture, kLogoPicture}); }
+// The first frames show the logo over the whole title: the title's own picture is not seen (nor
+// drawn) until the logo goes, and is decoded then, after the logo's has been let go.
+void PrefetchFirstScenePictures() { PrefetchPictures({kLogoPicture}); }
 
 void RegisterGameScenes(bool withDeveloperPanel) {
     developerPanel = withDeveloperPanel;

@@ -84,8 +84,11 @@ public:
             engine::Runtime::WakeWithinUnscaled(kLogoSeconds - shown_);
         }
     }
-    // Gone, not only hidden: its picture is the size of the screen and is not shown again.
+    // Gone, not only hidden: its picture is the size of the screen and is not shown again. The
+    // picture is let go at once, before this frame decodes the title's own in its place.
     void Close() {
+        for (ui::Image* image : gameObject()->GetComponentsInChildren<ui::Image>(true))
+            image->sprite(nullptr);
         gameObject()->SetActive(false);
         engine::Object::Destroy(gameObject());
     }

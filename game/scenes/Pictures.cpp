@@ -55,9 +55,10 @@ void PrefetchPictures(std::initializer_list<const char*> names) {
     all.decoders.push_back(std::async(std::launch::async, [root, work = std::move(work)]() mutable {
         for (auto& [name, promise] : work) {
             auto texture = engine::Resources::DecodeTexture(root, name);
-            // A loaded picture decodes its pixels when first drawn; these are decoded here, off
-            // the main thread, which is what the prefetch is for.
-            if (texture) texture->pixels();
+            // A loaded picture decodes when first drawn; these are decoded here, off the main
+            // thread, which is what the prefetch is for: an opaque one straight into its
+            // drawable form, any other into its pixels.
+            if (texture && !texture->PrepareOpaqueWords()) texture->pixels();
             promise.set_value(std::move(texture));
         }
     }));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/engine/Debug.h"
+#include "platform/image/JpegWords.h"
 #include "platform/image/PictureHeader.h"
 
 namespace engine {
@@ -101,8 +102,37 @@ void Texture2D::Restore() const {
     }
 }
 
+bool Texture2D::TakeOpaqueWords(std::vector<std::uint32_t>& out) {
+    const auto count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (words_.size() == count && count > 0 && released_ && encoded_) {
+        out = std::move(words_);
+        words_ = {};
+        return true;
+    }
+    words_ = {};
+    if (!released_ || !encoded_ || encoded_->size() < 2 ||
+        static_cast<unsigned char>((*encoded_)[0]) != 0xFF ||
+        static_cast<unsigned char>((*encoded_)[1]) != 0xD8)
+        return false;
+    int width = 0, height = 0;
+    if (!image::DecodeJpegWords(*encoded_, width, height, out) || width != width_ ||
+        height != height_) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+bool Texture2D::PrepareOpaqueWords() {
+    std::vector<std::uint32_t> words;
+    if (!TakeOpaqueWords(words)) return false;
+    words_ = std::move(words);
+    return true;
+}
+
 void Texture2D::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
     released_ = false;
+    words_ = {};
     encoded_.reset();
     width_ = width;
     height_ = height;
@@ -122,6 +152,7 @@ void Texture2D::SetPixel(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     Restore();
     encoded_.reset();  // the pixels are the picture's own now
+    words_ = {};
     std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
     p[0] = c.r;
     p[1] = c.g;

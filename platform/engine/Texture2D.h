@@ -40,6 +40,17 @@ public:
     bool ReleasePixels();
     // Whether the decoded pixels are in memory now.
     bool resident() const { return !released_; }
+    // The picture as 32-bit words 0xFFRRGGBB (what the compositor keeps of an opaque picture),
+    // decoded from its file straight into that form: for a JPEG whose pixels are not in memory
+    // and were not changed since it was read, so that no RGBA copy is made on the way. Taken
+    // once: what PrepareOpaqueWords decoded is handed over, else it is decoded now. False for
+    // any other picture, whose pixels() are read instead.
+    bool TakeOpaqueWords(std::vector<std::uint32_t>& out);
+    // Decodes those words now (on a loading thread) for TakeOpaqueWords to hand over; false for
+    // a picture that has none.
+    bool PrepareOpaqueWords();
+    // Whether PrepareOpaqueWords has words waiting to be taken.
+    bool opaqueWordsReady() const { return !words_.empty(); }
     struct Color32 {
         std::uint8_t r = 0, g = 0, b = 0, a = 0;
         bool operator==(const Color32&) const = default;
@@ -58,6 +69,7 @@ private:
     mutable std::vector<std::uint8_t> pixels_;
     mutable bool released_ = false;
     std::shared_ptr<const std::string> encoded_;  // what the pixels decode from, if anything
+    std::vector<std::uint32_t> words_;            // decoded ahead by PrepareOpaqueWords
 };
 
 }  // namespace engine

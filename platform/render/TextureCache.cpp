@@ -21,6 +21,22 @@ const Raster::Image* TextureCache::Get(const std::shared_ptr<engine::Texture2D>&
         it = entries_.emplace(picture.get(), Entry{}).first;
         it->second.owner = picture;
     }
+    // Copies of pictures that are gone go before a new one is made: a screen changing within a
+    // frame holds one screen's pictures at a time, not both.
+    std::erase_if(entries_, [&](const auto& kv) {
+        return kv.first != picture.get() && kv.second.owner.expired();
+    });
+    it = entries_.find(picture.get());
+    Entry& entry = it->second;
+    // An opaque picture from a file goes straight into its drawable form.
+    if (picture->TakeOpaqueWords(entry.image.pixels)) {
+        entry.image.width = picture->width();
+        entry.image.height = picture->height();
+        entry.image.opaque = true;
+        entry.version = picture->version();
+        ++uploads_;
+        return &entry.image;
+    }
     const auto expected = static_cast<std::size_t>(picture->width()) *
                           static_cast<std::size_t>(picture->height()) * 4;
     const auto& pixels = picture->pixels();

@@ -95,9 +95,10 @@ TEST(CommandLineRunTest, LoadsLibrariesOnlyWhereUsed) {
         {"xprefs dump" + data, "", {}},
         {"lint", "", {"libcrypto"}},
         {"lint --assets '" + noAssets.string() + "'", "", {}},
+        // Its first frames show the logo, a JPEG, which decodes without SDL_image.
         {"--headless --ads-off --script -" + data,
          "frames 2\\nscreenshot " + shot.string() + "\\n",
-         {"libSDL2-2.0", "libSDL2_ttf", "libSDL2_image", "libfontconfig"}},
+         {"libSDL2-2.0", "libSDL2_ttf", "libfontconfig"}},
     };
     setenv("LD_DEBUG", "files", 1);
     for (const Case& c : cases) {

@@ -3,7 +3,12 @@
 #include "game/TitleFlow.h"
 #include "game/state/Storage.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -41,6 +46,24 @@ TEST(TitleFlowTest, TheLogoIsGoneOnceItsTimeIsUp) {
     EXPECT_TRUE(logo->activeSelf());
     runtime.RunFrames(20);
     EXPECT_FALSE(logo);
+}
+
+// Skipped by a tap, the logo lets go of its picture there and then: the frame that closes it
+// decodes the title's picture in its place, and must not hold both.
+TEST(TitleFlowTest, ATapOnTheLogoLetsGoOfItsPictureAtOnce) {
+    const auto previous = engine::Resources::AssetRoot();
+    engine::Resources::SetAssetRoot(testsupport::SourceDir() / "assets");
+    engine::Runtime runtime;
+    auto* logo = game::AddLogoScreen();
+    std::weak_ptr<engine::Texture2D> picture;
+    for (ui::Image* image : logo->GetComponentsInChildren<ui::Image>())
+        if (image->sprite()) picture = image->sprite()->texture();
+    ASSERT_FALSE(picture.expired());
+    runtime.Step();
+    logo->GetComponentInChildren<ui::Button>()->onClick.Invoke();
+    EXPECT_TRUE(picture.expired());
+    runtime.Step();
+    engine::Resources::SetAssetRoot(previous);
 }
 
 }  // namespace

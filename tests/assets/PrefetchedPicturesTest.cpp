@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "game/scenes/Pictures.h"
 #include "platform/engine/Resources.h"
@@ -47,9 +49,11 @@ TEST_F(PrefetchedPicturesTest, EachNameGetsItsOwnPictureAsTheScreenWouldLoadIt) 
     const auto gotArt = game::FindTexture("Title/keyart");
     const auto gotLogo = game::FindTexture("Title/logo");
     ASSERT_TRUE(gotArt && gotLogo);
-    // Decoded on the prefetching thread, not left for the first frame to decode.
-    EXPECT_TRUE(gotArt->resident());
-    EXPECT_TRUE(gotLogo->resident());
+    // Decoded on the prefetching thread, not left for the first frame to decode: opaque, so
+    // straight into the drawable form, with no pixels on the side.
+    EXPECT_TRUE(gotArt->opaqueWordsReady());
+    EXPECT_TRUE(gotLogo->opaqueWordsReady());
+    EXPECT_FALSE(gotArt->resident());
     ExpectSamePicture(*gotArt, *art);
     ExpectSamePicture(*gotLogo, *logo);
     EXPECT_EQ(gotArt->name(), "Title/keyart");
@@ -59,6 +63,50 @@ TEST_F(PrefetchedPicturesTest, EachNameGetsItsOwnPictureAsTheScreenWouldLoadIt) 
     const auto again = game::FindTexture("Title/keyart");
     ASSERT_TRUE(again);
     ExpectSamePicture(*again, *art);
+}
+
+// The compositor's words of every shipped JPEG, from libjpeg writing them itself, are the pixels
+// the picture decodes to otherwise.
+TEST_F(PrefetchedPicturesTest, EveryShippedJpegDecodesToTheSameWordsAsItsPixels) {
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(shipped_ / "Resources")) {
+        if (entry.path().extension() != ".jpg") continue;
+        const fs::path relative = fs::relative(entry.path(), shipped_ / "Resources");
+        const std::string name = (relative.parent_path() / relative.stem()).string();
+        SCOPED_TRACE(name);
+        const auto picture = engine::Resources::DecodeTexture(shipped_, name);
+        ASSERT_TRUE(picture);
+        std::vector<std::uint32_t> words;
+        ASSERT_TRUE(picture->TakeOpaqueWords(words));
+        const auto& rgba = picture->pixels();
+        ASSERT_EQ(words.size() * 4, rgba.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const std::uint8_t* p = rgba.data() + i * 4;
+            const std::uint32_t want =
+                0xFF000000u | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+            differing += words[i] != want || p[3] != 255;
+        }
+        EXPECT_EQ(differing, 0u);
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+}
+
+// A picture whose pixels were changed, or that is not a JPEG, has no such words.
+TEST_F(PrefetchedPicturesTest, OnlyAnUnchangedJpegHasOpaqueWords) {
+    std::vector<std::uint32_t> words;
+    auto changed = engine::Resources::DecodeTexture(shipped_, "Title/logo");
+    ASSERT_TRUE(changed);
+    changed->SetPixel(0, 0, {1, 2, 3, 255});
+    EXPECT_FALSE(changed->TakeOpaqueWords(words));
+    EXPECT_FALSE(changed->PrepareOpaqueWords());
+    EXPECT_EQ(changed->GetPixel(0, 0), (engine::Texture2D::Color32{1, 2, 3, 255}));
+    engine::Texture2D made(4, 4);
+    EXPECT_FALSE(made.TakeOpaqueWords(words));
+    auto png = engine::Resources::DecodeTexture(shipped_, "UI/button");
+    ASSERT_TRUE(png);
+    EXPECT_FALSE(png->TakeOpaqueWords(words));
 }
 
 // A picture decoded for one asset folder is not shown once the game reads another.

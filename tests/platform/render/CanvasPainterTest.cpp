@@ -217,6 +217,17 @@ TEST_F(CanvasPainterTest, APartRepaintedUnderAnOpaqueCoverStartsAtTheCover) {
     EXPECT_GE(renderer->framesPaintedInPart(), 1u);
 }
 
+TEST(TextureCacheTest, APictureGoneWithinAFrameIsLetGoBeforeTheNextIsConverted) {
+    render::TextureCache cache;
+    auto first = SolidTexture(64, 64, kRed);
+    ASSERT_TRUE(cache.Get(first));
+    first.reset();  // its screen closed in this frame
+    auto second = SolidTexture(64, 64, kWhite);
+    ASSERT_TRUE(cache.Get(second));
+    EXPECT_EQ(cache.stats().cached, 1u);
+    EXPECT_EQ(cache.stats().bytes, 64u * 64u * 4u);
+}
+
 TEST_F(CanvasPainterTest, PicturesThatAreGoneAreReleased) {
     auto* canvas = MakeCanvas();
     auto* raw = MakeRect("Raw", canvas, 0, 0, 64, 64)->AddComponent<ui::RawImage>();
