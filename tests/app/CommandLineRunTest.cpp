@@ -93,7 +93,7 @@ TEST(CommandLineRunTest, LoadsLibrariesOnlyWhereUsed) {
         {"--help", "", {}},
         {"prefs list" + data, "", {}},
         {"xprefs dump" + data, "", {}},
-        {"lint", "", {"libcrypto"}},
+        {"lint", "", {}},  // the pack is digested by the game's own SHA-256
         {"lint --assets '" + noAssets.string() + "'", "", {}},
         // Its first frames show the logo, a JPEG, which decodes without SDL_image.
         {"--headless --ads-off --script -" + data,
