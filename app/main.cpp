@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
     // glibc would raise its mmap threshold after the first is freed and serve the rest from a heap
     // that it seldom returns; a fixed threshold gives each back to the system when it goes.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Every thread that allocates (the mixer, the save writer, a picture decoded ahead) would get
+    // an arena of its own, each holding on to what was freed in it; their allocations are few and
+    // small, so sharing the main one costs an uncontended lock and saves those pages.
+    mallopt(M_ARENA_MAX, 1);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto cl = app::ParseCommandLine(args, error);
