@@ -11,6 +11,7 @@
 #include "game/GameScenes.h"
 #include "game/scenes/SaveProblemNotice.h"
 #include "game/scenes/Settings.h"
+#include "game/state/StoryLanguage.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Runtime.h"
@@ -19,6 +20,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/WindowLoop.h"
+#include "platform/scenario/BackgroundPackCheck.h"
 #include "platform/ui/AudioBackend.h"
 #include "platform/voice/Voice.h"
 
@@ -64,6 +66,8 @@ bool StartGame(const CommandLine& cl, const std::filesystem::path& dataDir,
     voice::Voice::BindFocus();
     engine::SceneManager::LoadScene(game::kFirstScene);
     runtime.Step();
+    // The title stands for seconds before any chapter can start: time to read the story's pack.
+    scenario::BackgroundPackCheck::StartFor(game::StoryPackName());
     return true;
 }
 

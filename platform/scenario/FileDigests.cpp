@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/scenario/Sha256.h"
 
@@ -55,6 +59,33 @@ constexpr std::size_t kMaxRemembered = 1 << 16;
 
 std::mutex mutex;
 std::unordered_map<FileId, Seen, FileIdHash> remembered;
+// Files some thread is reading now; `readDone` is told each time one of them is finished with.
+std::unordered_set<FileId, FileIdHash> reading;
+std::condition_variable readDone;
+
+std::mutex observerMutex;
+std::shared_ptr<const FileDigests::Observer> observer;
+
+void Tell(FileDigests::Event event, const std::filesystem::path& file) {
+    std::shared_ptr<const FileDigests::Observer> o;
+    {
+        std::lock_guard lock(observerMutex);
+        o = observer;
+    }
+    if (o && *o) (*o)(event, file);
+}
+
+// The claim of the thread that reads a file, given up however the reading ends.
+struct ReadingClaim {
+    FileId id;
+    ~ReadingClaim() {
+        {
+            std::lock_guard lock(mutex);
+            reading.erase(id);
+        }
+        readDone.notify_all();
+    }
+};
 
 // Whether a later write is sure to move the file's times away from `seen`. The kernel stamps
 // files from its coarse clock: a write in the tick that stamped them last would stamp them the
@@ -75,9 +106,36 @@ std::int64_t CoarseNow() {
 
 }  // namespace
 
-std::optional<FileDigests::Digest> FileDigests::Of(const std::filesystem::path& file,
-                                                   std::optional<std::uint64_t> onlyIfSize,
-                                                   Error* error) {
+namespace {
+
+enum class Busy { Wait, Skip };
+
+// The rest of `fd` read as Sha256::DescriptorHex reads it, a bounded chunk at a time; nothing once
+// `stop` is set between two chunks.
+std::optional<std::string> DigestUnlessStopped(int fd, const std::atomic<bool>& stop) {
+    Sha256 digest;
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        if (stop.load(std::memory_order_relaxed)) return std::nullopt;
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        digest.Update(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return digest.FinalHex();
+}
+
+// The look-up behind Of and Prefetch. With Busy::Skip, a file another thread is reading gives
+// nothing and Error::None.
+std::optional<FileDigests::Digest> Look(const std::filesystem::path& file,
+                                        std::optional<std::uint64_t> onlyIfSize,
+                                        FileDigests::Error* error, Busy busy,
+                                        const std::atomic<bool>* stop) {
+    using Digest = FileDigests::Digest;
+    using Error = FileDigests::Error;
     auto fail = [error](Error e) -> std::optional<Digest> {
         if (error) *error = e;
         return std::nullopt;
@@ -88,30 +146,41 @@ std::optional<FileDigests::Digest> FileDigests::Of(const std::filesystem::path& 
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return fail(errno == ENOENT || errno == ENOTDIR ? Error::Missing : Error::Unreadable);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(Error::Missing);
-    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(Error::Missing);
     const FileId id{st.st_dev, st.st_ino};
     Seen now = Seen::Of(st);
-    if (onlyIfSize && *onlyIfSize != now.size) {
-        ::close(fd);
-        return Digest{now.size, {}};
-    }
+    if (onlyIfSize && *onlyIfSize != now.size) return Digest{now.size, {}};
     {
-        std::lock_guard lock(mutex);
-        auto it = remembered.find(id);
-        if (it != remembered.end()) {
-            if (it->second.SameFileState(now)) {
-                ::close(fd);
-                return Digest{now.size, it->second.sha256};
+        std::unique_lock lock(mutex);
+        for (bool told = false;;) {
+            auto it = remembered.find(id);
+            if (it != remembered.end()) {
+                if (it->second.SameFileState(now)) return Digest{now.size, it->second.sha256};
+                remembered.erase(it);
             }
-            remembered.erase(it);
+            if (!reading.contains(id)) break;
+            if (busy == Busy::Skip) return std::nullopt;
+            // The digest the other thread takes serves this look-up only when the file is as
+            // this one found it, which the loop checks again once it is remembered.
+            if (!told) {
+                told = true;
+                lock.unlock();
+                Tell(FileDigests::Event::Waiting, file);
+                lock.lock();
+                continue;
+            }
+            readDone.wait(lock);
         }
+        reading.insert(id);
     }
-    auto hex = Sha256::DescriptorHex(fd);
-    ::close(fd);
+    ReadingClaim claim{id};
+    Tell(FileDigests::Event::Reading, file);
+    auto hex = stop ? DigestUnlessStopped(fd, *stop) : Sha256::DescriptorHex(fd);
     if (!hex) return fail(Error::Unreadable);
     if (SettledBefore(now, readStarted)) {
         now.sha256 = *hex;
@@ -120,6 +189,25 @@ std::optional<FileDigests::Digest> FileDigests::Of(const std::filesystem::path& 
         remembered[id] = std::move(now);
     }
     return Digest{static_cast<std::uint64_t>(st.st_size), std::move(*hex)};
+}
+
+}  // namespace
+
+std::optional<FileDigests::Digest> FileDigests::Of(const std::filesystem::path& file,
+                                                   std::optional<std::uint64_t> onlyIfSize,
+                                                   Error* error) {
+    return Look(file, onlyIfSize, error, Busy::Wait, nullptr);
+}
+
+void FileDigests::Prefetch(const std::filesystem::path& file, std::uint64_t size,
+                           const std::atomic<bool>& stop) {
+    if (!stop.load(std::memory_order_relaxed)) Look(file, size, nullptr, Busy::Skip, &stop);
+}
+
+void FileDigests::Observe(Observer o) {
+    auto shared = o ? std::make_shared<const Observer>(std::move(o)) : nullptr;
+    std::lock_guard lock(observerMutex);
+    observer = std::move(shared);
 }
 
 void FileDigests::Forget() {

@@ -81,14 +81,19 @@ struct ScenarioLoader::Download {
 ScenarioLoader::ScenarioLoader() : alive_(std::make_shared<int>(0)) {}
 ScenarioLoader::~ScenarioLoader() = default;
 
-fs::path ScenarioLoader::DataDir() const {
-    return DataDirectory.empty() ? engine::Application::persistentDataPath() : DataDirectory;
-}
-
-fs::path ScenarioLoader::ShippedPackDir() const { return engine::Resources::AssetRoot() / "Resources" / PackName; }
+fs::path ScenarioLoader::ShippedPackDir() const { return ShippedPackDir(PackName); }
 
 fs::path ScenarioLoader::DownloadedPackDir() const {
-    return DataDir().empty() ? fs::path() : DataDir() / "scenario" / "packs" / PackName;
+    return DownloadedPackDir(PackName, DataDirectory);
+}
+
+fs::path ScenarioLoader::ShippedPackDir(const std::string& packName) {
+    return engine::Resources::AssetRoot() / "Resources" / packName;
+}
+
+fs::path ScenarioLoader::DownloadedPackDir(const std::string& packName, const fs::path& dataDir) {
+    const fs::path data = dataDir.empty() ? engine::Application::persistentDataPath() : dataDir;
+    return data.empty() ? fs::path() : data / "scenario" / "packs" / packName;
 }
 
 void ScenarioLoader::WaitForTransfers() {

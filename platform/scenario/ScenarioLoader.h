@@ -48,6 +48,10 @@ public:
 
     std::filesystem::path ShippedPackDir() const;
     std::filesystem::path DownloadedPackDir() const;
+    // The same for a loader of `packName` with `dataDir` as its DataDirectory.
+    static std::filesystem::path ShippedPackDir(const std::string& packName);
+    static std::filesystem::path DownloadedPackDir(const std::string& packName,
+                                                   const std::filesystem::path& dataDir);
 
     // Puts `staging` in the place of `dest` so that a crash at any instant leaves a whole pack
     // there or one that RecoverInterruptedSwap restores at the next start.
@@ -68,7 +72,6 @@ private:
     void Install();
     // Puts a pack swap that a crash cut short back into a whole state.
     void RecoverInterruptedInstall();
-    std::filesystem::path DataDir() const;
 
     std::shared_ptr<int> alive_;
     std::unique_ptr<net::HttpClient> http_;

@@ -2,26 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <sys/stat.h>
 #include <time.h>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/TestServer.h"
+#include "platform/scenario/BackgroundPackCheck.h"
+#include "platform/scenario/FileDigests.h"
 #include "platform/scenario/LoadingView.h"
 #include "platform/scenario/ScenarioEngine.h"
+#include "platform/scenario/Sha256.h"
 
 namespace scenario {
 namespace {
@@ -45,18 +54,109 @@ void MakePack(const fs::path& dir, const std::string& script, const std::string&
         fs::create_directories((dir / extraName).parent_path());
         std::ofstream(dir / extraName, std::ios::binary) << extra;
     }
-    std::ofstream(dir / PackManifest::kFileName, std::ios::binary) << PackManifest::Describe(dir, "main.txt").ToJson();
+    std::ofstream(dir / PackManifest::kFileName, std::ios::binary)
+        << PackManifest::Describe(dir, "main.txt").ToJson();
 }
+
+// Rewrites the manifest of `dir` for the files now in it, naming `media` as its media pack.
+void Redescribe(const fs::path& dir, const std::string& media = {}) {
+    PackManifest manifest = PackManifest::Describe(dir, "main.txt");
+    manifest.media = media;
+    std::ofstream(dir / PackManifest::kFileName, std::ios::binary) << manifest.ToJson();
+}
+
+// Every file a thread started reading or waited for, as FileDigests tells it, named relative to
+// `base`. It can hold the check's thread as it starts reading one file, until the test or the
+// main thread's waiting for that file lets it go.
+class Reads {
+public:
+    struct Entry {
+        bool onMain;
+        FileDigests::Event event;
+        std::string file;
+        bool operator==(const Entry&) const = default;
+    };
+
+    explicit Reads(fs::path base) : base_(std::move(base)), main_(std::this_thread::get_id()) {
+        FileDigests::Observe(
+            [this](FileDigests::Event event, const fs::path& file) { Record(event, file); });
+    }
+    ~Reads() { FileDigests::Observe({}); }
+
+    // The other thread stops when it starts reading `file` until Release(), or, with
+    // `untilMainWaits`, until the main thread starts waiting for that file.
+    void HoldAt(const std::string& file, bool untilMainWaits) {
+        std::lock_guard lock(mutex_);
+        held_ = file;
+        untilMainWaits_ = untilMainWaits;
+    }
+    void WaitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return holding_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        held_.clear();
+        changed_.notify_all();
+    }
+
+    std::vector<Entry> Entries() const {
+        std::lock_guard lock(mutex_);
+        return entries_;
+    }
+    // The files read, each as often as it was, in name order.
+    std::vector<std::string> Read(std::optional<bool> onMain = {}) const {
+        std::vector<std::string> files;
+        for (const auto& e : Entries()) {
+            if (e.event == FileDigests::Event::Reading && (!onMain || e.onMain == *onMain))
+                files.push_back(e.file);
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+    }
+
+private:
+    void Record(FileDigests::Event event, const fs::path& path) {
+        const bool onMain = std::this_thread::get_id() == main_;
+        std::unique_lock lock(mutex_);
+        const std::string file = path.lexically_relative(base_).generic_string();
+        entries_.push_back({onMain, event, file});
+        if (file != held_) return;
+        if (onMain && event == FileDigests::Event::Waiting && untilMainWaits_) {
+            held_.clear();
+            changed_.notify_all();
+        } else if (!onMain && event == FileDigests::Event::Reading) {
+            holding_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return held_ != file; });
+        }
+    }
+
+    const fs::path base_;
+    const std::thread::id main_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Entry> entries_;
+    std::string held_;
+    bool untilMainWaits_ = false;
+    bool holding_ = false;
+};
 
 class ScenarioLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = fs::path(::testing::TempDir()) /
-                ("loader-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("loader-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         previousRoot_ = engine::Resources::AssetRoot();
         engine::Resources::SetAssetRoot(root_ / "assets");
-        MakePack(root_ / "assets/Resources/Scenario", "*shipped\n随包附带。\n", "Bg/夜.png", "picture");
+        MakePack(root_ / "assets/Resources/Scenario", "*shipped\n随包附带。\n", "Bg/夜.png",
+                 "picture");
 
         runtime_ = std::make_unique<engine::Runtime>();
         player_ = engine::GameObject::Create("Engine")->AddComponent<ScenarioEngine>();
@@ -83,24 +183,27 @@ protected:
         }
         ASSERT_FALSE(loader_->IsBusy());
     }
-    bool HasLabel(const char* label) const { return player_->program().FindLabel(label).has_value(); }
+    bool HasLabel(const char* label) const {
+        return player_->program().FindLabel(label).has_value();
+    }
 
     // Serves files of `dir` under /pack/, counting requests per name.
     int Serve(const fs::path& dir) {
-        server_.server().Get(R"(/pack/(.*))", [this, dir](const httplib::Request& req, httplib::Response& res) {
-            std::string name = req.matches[1];
-            ++requests_[name];
-            if (failName_ == name) {
-                res.status = 500;
-                return;
-            }
-            fs::path p = dir / fs::u8path(name);
-            if (!fs::exists(p)) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(ReadAll(p), "application/octet-stream");
-        });
+        server_.server().Get(R"(/pack/(.*))",
+                             [this, dir](const httplib::Request& req, httplib::Response& res) {
+                                 std::string name = req.matches[1];
+                                 ++requests_[name];
+                                 if (failName_ == name) {
+                                     res.status = 500;
+                                     return;
+                                 }
+                                 fs::path p = dir / fs::u8path(name);
+                                 if (!fs::exists(p)) {
+                                     res.status = 404;
+                                     return;
+                                 }
+                                 res.set_content(ReadAll(p), "application/octet-stream");
+                             });
         return server_.Start();
     }
 
@@ -173,8 +276,8 @@ void LetTheClockTickPast(const fs::path& dir) {
     }
 }
 
-// A start after the first reuses the digests it took, so what changed on disk in between must
-// still be read again.
+// A start after the first, and the first after the check run from the game's start, reuse the
+// digests taken then, so what changed on disk in between must still be read again.
 TEST_F(ScenarioLoaderTest, AFileChangedOnDiskAfterTheFirstCheckIsCaughtAtTheNextStart) {
     const fs::path pack = root_ / "assets/Resources/Scenario";
     const fs::path picture = pack / "Bg/夜.png";
@@ -211,22 +314,169 @@ TEST_F(ScenarioLoaderTest, AFileChangedOnDiskAfterTheFirstCheckIsCaughtAtTheNext
          },
          "Bg/夜.png does not match its SHA-256"},
     };
-    for (const auto& c : cases) {
-        MakePack(pack, "*shipped\n随包附带。\n", "Bg/夜.png", "picture");
-        LetTheClockTickPast(pack);
-        for (int start = 0; start < 2; ++start) {
-            loader_->LoadCachedManifest({});
+    for (const bool background : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string name =
+                std::string(c.name) +
+                (background ? " after the background check" : " after two starts");
+            MakePack(pack, "*shipped\n随包附带。\n", "Bg/夜.png", "picture");
+            LetTheClockTickPast(pack);
+            FileDigests::Forget();  // what writing the manifest read
+            if (background) {
+                Reads reads(pack);
+                BackgroundPackCheck::StartFor("Scenario", root_ / "data")->Wait();
+                ASSERT_EQ(reads.Read(), (std::vector<std::string>{"Bg/夜.png", "main.txt"}))
+                    << name;
+            }
+            for (int start = 0; start < (background ? 0 : 2); ++start) {
+                loader_->LoadCachedManifest({});
+                RunLoad();
+                ASSERT_TRUE(loader_->LastProblem().empty())
+                    << name << ": " << loader_->LastProblem();
+            }
+            c.change();
+            bool failed = false;
+            loader_->LoadCachedManifest([&] { failed = true; });
             RunLoad();
-            ASSERT_TRUE(loader_->LastProblem().empty()) << c.name << ": " << loader_->LastProblem();
+            EXPECT_TRUE(failed) << name;
+            EXPECT_NE(loader_->LastProblem().find(c.why), std::string::npos)
+                << name << ": " << loader_->LastProblem();
         }
-        c.change();
-        bool failed = false;
-        loader_->LoadCachedManifest([&] { failed = true; });
-        RunLoad();
-        EXPECT_TRUE(failed) << c.name;
-        EXPECT_NE(loader_->LastProblem().find(c.why), std::string::npos)
-            << c.name << ": " << loader_->LastProblem();
     }
+}
+
+TEST_F(ScenarioLoaderTest, AStartAfterTheBackgroundCheckReadsNoFile) {
+    const fs::path resources = root_ / "assets/Resources";
+    // A translation whose pictures are the shipped pack's.
+    MakePack(resources / "Translated", "*translated\n译本。\n");
+    Redescribe(resources / "Translated", "Scenario");
+    loader_->PackName = "Translated";
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::vector<std::string> read;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"the shipped pack and its media",
+         {},
+         {"assets/Resources/Scenario/Bg/夜.png", "assets/Resources/Scenario/main.txt",
+          "assets/Resources/Translated/main.txt"},
+         "translated"},
+        {"a downloaded pack in its place",
+         [&] { MakePack(loader_->DownloadedPackDir(), "*downloaded\n下载的。\n"); },
+         {"data/scenario/packs/Translated/main.txt"},
+         "downloaded"},
+    };
+    for (const auto& c : cases) {
+        if (c.setUp) c.setUp();
+        LetTheClockTickPast(root_);
+        FileDigests::Forget();  // what writing the manifests read
+        Reads reads(root_);
+        auto* check = BackgroundPackCheck::StartFor("Translated", root_ / "data");
+        check->Wait();
+        EXPECT_TRUE(check->finished()) << c.name;
+        EXPECT_EQ(reads.Read(false), c.read) << c.name;
+        reads.Clear();
+
+        loader_->LoadCachedManifest({});
+        RunLoad();
+        EXPECT_EQ(loader_->LastProblem(), "") << c.name;
+        EXPECT_TRUE(HasLabel(c.label)) << c.name;
+        EXPECT_EQ(reads.Entries(), std::vector<Reads::Entry>{}) << c.name;
+    }
+}
+
+TEST_F(ScenarioLoaderTest,
+       AStartDuringTheBackgroundCheckWaitsForTheFileBeingReadAndReadsNothingTwice) {
+    const fs::path pack = root_ / "assets/Resources/Scenario";
+    for (const char* name : {"Bg/a.png", "Bg/b.png", "Bg/c.png", "Bg/d.png"}) {
+        std::ofstream(pack / name, std::ios::binary) << std::string(300 * 1024, name[3]);
+    }
+    Redescribe(pack);
+    LetTheClockTickPast(pack);
+    FileDigests::Forget();  // what writing the manifests read
+    Reads reads(pack);
+    reads.HoldAt("Bg/b.png", /*untilMainWaits=*/true);
+    auto* check = BackgroundPackCheck::StartFor("Scenario", root_ / "data");
+    reads.WaitUntilHeld();
+
+    loader_->LoadCachedManifest({});
+    RunLoad();
+    EXPECT_EQ(loader_->LastProblem(), "");
+    EXPECT_TRUE(HasLabel("shipped"));
+    reads.Release();  // a start that read the held file itself left it holding
+    check->Wait();
+
+    const std::vector<std::string> all = {"Bg/a.png", "Bg/b.png",  "Bg/c.png",
+                                          "Bg/d.png", "Bg/夜.png", "main.txt"};
+    EXPECT_EQ(reads.Read(), all);
+    const auto onMain = reads.Read(true);
+    EXPECT_EQ(std::count(onMain.begin(), onMain.end(), "Bg/a.png"), 0);
+    EXPECT_EQ(std::count(onMain.begin(), onMain.end(), "Bg/b.png"), 0);
+    const auto entries = reads.Entries();
+    EXPECT_EQ(std::count(entries.begin(), entries.end(),
+                         Reads::Entry{true, FileDigests::Event::Waiting, "Bg/b.png"}),
+              1);
+
+    // What the two threads took is what a later start trusts: it reads nothing.
+    reads.Clear();
+    loader_->LoadCachedManifest({});
+    RunLoad();
+    EXPECT_EQ(loader_->LastProblem(), "");
+    EXPECT_EQ(reads.Entries(), std::vector<Reads::Entry>{});
+}
+
+TEST_F(ScenarioLoaderTest, ADamagedFileFoundByTheBackgroundCheckFailsTheStartAsItWouldHaveItself) {
+    const fs::path pack = root_ / "assets/Resources/Scenario";
+    std::fstream(pack / "Bg/夜.png", std::ios::in | std::ios::out | std::ios::binary) << "PICTURE";
+    LetTheClockTickPast(pack);
+    FileDigests::Forget();  // what writing the manifests read
+    Reads reads(pack);
+    BackgroundPackCheck::StartFor("Scenario", root_ / "data")->Wait();
+    ASSERT_EQ(reads.Read(false), (std::vector<std::string>{"Bg/夜.png", "main.txt"}));
+    reads.Clear();
+
+    engine::LogCapture log;
+    bool failed = false;
+    loader_->LoadCachedManifest([&] { failed = true; });
+    RunLoad();
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(loader_->LastProblem(),
+              "cached load failed: Bg/夜.png does not match its SHA-256 in the manifest");
+    EXPECT_TRUE(
+        log.Contains("[ScenarioLoader] cached load failed: Bg/夜.png does not match its SHA-256 in "
+                     "the manifest"));
+    EXPECT_FALSE(player_->pack());
+    // The background's digest decided it.
+    EXPECT_EQ(reads.Read(), std::vector<std::string>{});
+}
+
+TEST_F(ScenarioLoaderTest, QuittingDuringTheBackgroundCheckStopsItInTheFileItReads) {
+    const fs::path pack = root_ / "assets/Resources/Scenario";
+    const std::string track(1024 * 1024, 'm');
+    fs::create_directories(pack / "Bgm");
+    std::ofstream(pack / "Bgm/big.ogg", std::ios::binary) << track;
+    Redescribe(pack);
+    LetTheClockTickPast(pack);
+    FileDigests::Forget();  // what writing the manifests read
+    Reads reads(pack);
+    reads.HoldAt("Bgm/big.ogg", /*untilMainWaits=*/false);
+    BackgroundPackCheck::StartFor("Scenario", root_ / "data");
+    reads.WaitUntilHeld();
+
+    engine::Application::Quit();
+    runtime_->Step();
+    reads.Release();
+    runtime_.reset();  // as the game's end does; the check's thread has ended when this returns
+
+    EXPECT_EQ(reads.Read(false), (std::vector<std::string>{"Bg/夜.png", "Bgm/big.ogg"}));
+    // Nothing of the file it was reading is remembered.
+    reads.Clear();
+    auto digest = FileDigests::Of(pack / "Bgm/big.ogg");
+    ASSERT_TRUE(digest);
+    EXPECT_EQ(digest->sha256, Sha256::Hex(track));
+    EXPECT_EQ(reads.Read(true), std::vector<std::string>{"Bgm/big.ogg"});
 }
 
 TEST_F(ScenarioLoaderTest, WithoutAServerTheDownloadFailsAtOnce) {
@@ -234,14 +484,16 @@ TEST_F(ScenarioLoaderTest, WithoutAServerTheDownloadFailsAtOnce) {
     bool failed = false;
     loader_->LoadDownload([&] { failed = true; });
     EXPECT_TRUE(failed);
-    EXPECT_TRUE(log.Contains("[ScenarioLoader] no scenario server is configured; the download load fails"));
+    EXPECT_TRUE(
+        log.Contains("[ScenarioLoader] no scenario server is configured; the download load fails"));
     EXPECT_TRUE(player_->IsLoading());  // still nothing loaded
     EXPECT_FALSE(loader_->IsBusy());
 }
 
 TEST_F(ScenarioLoaderTest, DownloadFetchesOnlyWhatIsNewAndInstallsTheVerifiedPack) {
     fs::path remote = root_ / "remote";
-    MakePack(remote, "*remote\n新章节。\n", "Bg/夜.png", "picture");  // the picture equals the shipped one
+    MakePack(remote, "*remote\n新章节。\n", "Bg/夜.png",
+             "picture");  // the picture equals the shipped one
     int port = Serve(remote);
     loader_->ServerUrl = "http://127.0.0.1:" + std::to_string(port) + "/pack/";
     bool failed = false;
@@ -275,9 +527,16 @@ TEST_F(ScenarioLoaderTest, ADownloadThatFailsHalfWayLeavesThePreviousPackAlone) 
     };
     const Case cases[] = {
         {[&] { failName_ = "Se/新.wav"; }, "download of Se/新.wav failed: status 500"},
-        {[&] { failName_.clear(); std::ofstream(remote / "Se/新.wav", std::ios::binary) << "noise"; },  // same size, other bytes
+        {[&] {
+             failName_.clear();
+             std::ofstream(remote / "Se/新.wav", std::ios::binary) << "noise";
+         },  // same size, other bytes
          "downloaded Se/新.wav does not match the manifest"},
-        {[&] { std::ofstream(remote / "manifest.json") << R"({"format":1,"files":[{"name":"/etc/passwd","size":1,"sha256":")" << std::string(64, '0') << "\"}]}"; },
+        {[&] {
+             std::ofstream(remote / "manifest.json")
+                 << R"({"format":1,"files":[{"name":"/etc/passwd","size":1,"sha256":")"
+                 << std::string(64, '0') << "\"}]}";
+         },
          "manifest names a file outside the pack"},
         {[&] { std::ofstream(remote / "manifest.json") << "{"; }, "manifest does not read"},
     };
@@ -347,7 +606,8 @@ TEST_F(ScenarioLoaderTest, ASwapCutShortByACrashIsRepairedAtTheNextStart) {
 TEST(PackManifestTest, NumbersOutOfRangeAreRefusedNotCast) {
     const std::string sha(64, 'a');
     auto file = [&](const std::string& size) {
-        return R"({"format":1,"files":[{"name":"a.txt","size":)" + size + R"(,"sha256":")" + sha + R"("}]})";
+        return R"({"format":1,"files":[{"name":"a.txt","size":)" + size + R"(,"sha256":")" + sha +
+               R"("}]})";
     };
     const std::pair<std::string, const char*> cases[] = {
         {R"({"format":4294967297,"files":[]})", "manifest format is not 1"},
