@@ -2,10 +2,14 @@
 // takes the shipped pack, checks it against its manifest and parses its scripts. The pack is the
 // shipped one (its real scripts and media) with generated music files added up to 200 MB; all of
 // it sits in the page cache, as on a machine that has played before. "first" is the start of a
-// process that has not checked the pack yet, "repeated" every start after it, and "parse" the
-// scripts' reading and parsing alone, the part a start cannot skip.
+// process that has not checked the pack yet, "repeated" every start after it, "after background
+// check" the first start of a process once the check run from the game's start has read the
+// pack (what a player who taps 开始游戏 after the title meets), and "parse" the scripts' reading
+// and parsing alone, the part a start cannot skip.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +21,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
+#include "platform/scenario/BackgroundPackCheck.h"
 #include "platform/scenario/FileDigests.h"
 #include "platform/scenario/PackManifest.h"
 #include "platform/scenario/Parser.h"
@@ -126,6 +131,38 @@ void BM_ChapterStartRepeated(benchmark::State& state) {
     PackCounters(state, story);
 }
 BENCHMARK(BM_ChapterStartRepeated)->Unit(benchmark::kMillisecond);
+
+void BM_ChapterStartFirstAfterBackgroundCheck(benchmark::State& state) {
+    Story story;
+    std::atomic<int> readAtStart{0};
+    std::atomic<bool> starting{false};
+    FileDigests::Observe([&](FileDigests::Event event, const fs::path&) {
+        if (starting && event == FileDigests::Event::Reading) ++readAtStart;
+    });
+    double checkSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FileDigests::Forget();
+        const auto began = std::chrono::steady_clock::now();
+        BackgroundPackCheck::StartFor("Scenario", story.loader->DataDirectory)->Wait();
+        checkSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        starting = true;
+        state.ResumeTiming();
+        const bool ok = story.Start();
+        state.PauseTiming();
+        starting = false;
+        state.ResumeTiming();
+        if (!ok) return state.SkipWithError(story.loader->LastProblem().c_str());
+    }
+    FileDigests::Observe({});
+    PackCounters(state, story);
+    // The check's own time, on its thread while the title shows, and the files a start still read.
+    state.counters["check_ms"] = 1e3 * checkSeconds / static_cast<double>(state.iterations());
+    state.counters["files_read_at_start"] =
+        static_cast<double>(readAtStart.load()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ChapterStartFirstAfterBackgroundCheck)->Unit(benchmark::kMillisecond);
 
 // Reading and parsing the pack's scripts into one program, nothing else.
 void BM_ChapterStartScriptParse(benchmark::State& state) {
