@@ -74,6 +74,10 @@ public:
         }
         FlushChoices();
         CloseBlock();
+        // Every script of the pack stays parsed while a story plays; growth by doubling left
+        // about a third of the statement slots unused.
+        s.statements.shrink_to_fit();
+        s.labels.shrink_to_fit();
         return std::move(result_);
     }
 
