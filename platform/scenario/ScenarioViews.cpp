@@ -416,14 +416,18 @@ std::shared_ptr<engine::AudioClip> StageView::Clip(int kind, const std::string& 
         engine::Debug::LogError("[StageView] no sound " + name + " in the scenario pack");
         return nullptr;
     }
-    if (auto it = clips_.find(path->string()); it != clips_.end()) return it->second;
+    if (auto it = clips_.find(path->string()); it != clips_.end()) {
+        if (auto clip = it->second.clip.lock()) return clip;
+        clips_.erase(it);
+    }
     auto bytes = ReadFile(*path);
     if (!bytes) return nullptr;
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = name;
     clip->path = path->string();
     clip->bytes = std::make_shared<const std::string>(std::move(*bytes));
-    clips_[path->string()] = clip;
+    std::erase_if(clips_, [](const auto& kv) { return kv.second.clip.expired(); });
+    clips_[path->string()] = {clip, clip->bytes->size() <= kKeptSoundBytes ? clip : nullptr};
     return clip;
 }
 

@@ -65,7 +65,14 @@ private:
     std::map<std::string, engine::Ref<engine::GameObject>> characters_;
     // Shared while shown: a chapter's earlier backgrounds are not kept for the rest of it.
     std::map<std::string, std::weak_ptr<engine::Texture2D>> pictures_;
-    std::map<std::string, std::shared_ptr<engine::AudioClip>> clips_;
+    // Tracks too, shared while they play: a chapter's earlier music (most of a megabyte each) is
+    // let go. Short sounds are kept for the chapter, since a page may play one again.
+    struct CachedClip {
+        std::weak_ptr<engine::AudioClip> clip;
+        std::shared_ptr<engine::AudioClip> kept;
+    };
+    static constexpr std::size_t kKeptSoundBytes = 64 * 1024;
+    std::map<std::string, CachedClip> clips_;
 };
 
 }  // namespace scenario

@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/AudioClip.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -19,9 +23,11 @@
 #include "platform/scenario/ScenarioLoader.h"
 #include "platform/scenario/ScenarioMenu.h"
 #include "platform/scenario/SendMessageReceiver.h"
+#include "platform/scenario/Sha256.h"
 #include "platform/scenario/StageView.h"
 #include "platform/scenario/TitleView.h"
 #include "platform/ui/AudioBackend.h"
+#include "platform/ui/AudioSource.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
@@ -178,6 +184,37 @@ TEST_F(ScenarioUiTest, TheDemoPlaysThroughTextChoicesCommandsToTheEnd) {
     ReadPast("演示到此结束");
     EXPECT_EQ(receiver_->ended, 1);
     EXPECT_EQ(player_->state(), RunState::Ended);
+}
+
+// A chapter's earlier track is let go once the next one plays.
+TEST_F(ScenarioUiTest, AnEarlierTrackIsLetGoOnceTheNextPlays) {
+    const fs::path root = data_ / "assets";
+    fs::create_directories(root);
+    fs::copy(engine::Resources::AssetRoot(), root, fs::copy_options::recursive);
+    const fs::path pack = root / "Resources/Scenario";
+    std::ofstream(pack / "Bgm/长夜.wav", std::ios::binary) << std::string(200 * 1024, 'x');
+    std::ofstream(pack / "demo.txt") << "*start\n@bgm 长夜\n第一页。\n@bgm 雨夜\n第二页。\n";
+    nlohmann::json manifest = {{"format", 1}, {"entry", "demo.txt"}, {"files", nlohmann::json::array()}};
+    for (const auto& entry : fs::recursive_directory_iterator(pack)) {
+        const auto name = fs::relative(entry.path(), pack).generic_string();
+        if (!entry.is_regular_file() || name == "manifest.json") continue;
+        manifest["files"].push_back({{"name", name},
+                                     {"size", fs::file_size(entry.path())},
+                                     {"sha256", *Sha256::FileHex(entry.path())}});
+    }
+    std::ofstream(pack / "manifest.json") << manifest.dump();
+    engine::Resources::SetAssetRoot(root);
+    Load();
+    ui_.title->Close();
+    ASSERT_TRUE(ui_.mainGame->StartGame());
+    ASSERT_TRUE(RunUntilShown("第一页"));
+    std::weak_ptr<engine::AudioClip> first = ui_.stage->Music->clip();
+    ASSERT_FALSE(first.expired());
+    EXPECT_EQ(first.lock()->name, "长夜");
+    ReadPast("第一页");
+    ASSERT_TRUE(RunUntilShown("第二页"));
+    EXPECT_EQ(ui_.stage->Music->clip()->name, "雨夜");
+    EXPECT_TRUE(first.expired());
 }
 
 TEST_F(ScenarioUiTest, TheOpenTitleViewTakesTheTapsMeantForTheStory) {
