@@ -70,9 +70,10 @@ TEST(CommandLineRunTest, RefusesWhatItCannotDo) {
     }
 }
 
-// The support commands start without the window's, sound's, voice's, network's, line editor's
-// and crypto libraries; a whole lint loads libcrypto to hash the pack, and a run that draws loads
-// what it draws with. The dynamic loader names every library it opens.
+// The support commands start without the window's, sound's, voice's, network's, line editor's,
+// crypto, picture and pattern libraries; a whole lint loads the picture decoders to read the
+// pictures, and a run that draws loads what it draws with. The dynamic loader names every library
+// it opens.
 TEST(CommandLineRunTest, LoadsLibrariesOnlyWhereUsed) {
     if (!VELMIRA_LAZY_LINK) GTEST_SKIP() << "built with every library loaded at exec";
     const fs::path dataDir = fs::path(::testing::TempDir()) / "loads-libraries";
@@ -81,30 +82,34 @@ TEST(CommandLineRunTest, LoadsLibrariesOnlyWhereUsed) {
     fs::remove_all(dataDir);
     fs::create_directories(noAssets);
     const std::string data = " --data-dir '" + dataDir.string() + "'";
-    const char* const heavy[] = {"libSDL2-2.0",   "libSDL2_ttf",   "libSDL2_mixer",
-                                 "libSDL2_image", "libfontconfig", "libespeak-ng",
-                                 "libcurl",       "libedit",       "libcrypto"};
+    const char* const heavy[] = {"libSDL2-2.0",   "libSDL2_ttf",  "libSDL2_mixer", "libSDL2_image",
+                                 "libfontconfig", "libespeak-ng", "libcurl",       "libedit",
+                                 "libcrypto",     "libpng16",     "libjpeg",       "libpcre2-8"};
     struct Case {
         std::string arguments;
         std::string input;
         std::vector<std::string> loads;  // of `heavy`; the rest must not load
+        std::vector<std::string> mayLoad = {};
     };
     const Case cases[] = {
         {"--help", "", {}},
         {"prefs list" + data, "", {}},
         {"xprefs dump" + data, "", {}},
-        {"lint", "", {}},  // the pack is digested by the game's own SHA-256
+        {"lint", "", {"libpng16", "libjpeg"}},  // the pack is digested by the game's own SHA-256
         {"lint --assets '" + noAssets.string() + "'", "", {}},
         // Its first frames show the logo, a JPEG, which decodes without SDL_image.
         {"--headless --ads-off --script -" + data,
          "frames 2\\nscreenshot " + shot.string() + "\\n",
-         {"libSDL2-2.0", "libSDL2_ttf", "libfontconfig"}},
+         {"libSDL2-2.0", "libSDL2_ttf", "libfontconfig", "libpng16", "libjpeg"},
+         // GLib, under the text shaper, may need PCRE2 for itself.
+         {"libpcre2-8"}},
     };
     setenv("LD_DEBUG", "files", 1);
     for (const Case& c : cases) {
         int code = -1;
         const std::string out = RunGame(c.arguments, code, c.input);
         for (const char* library : heavy) {
+            if (std::find(c.mayLoad.begin(), c.mayLoad.end(), library) != c.mayLoad.end()) continue;
             const bool wanted = std::find(c.loads.begin(), c.loads.end(), library) != c.loads.end();
             const bool loaded = out.find(std::string("file=") + library) != std::string::npos;
             EXPECT_EQ(loaded, wanted)
