@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/FileBytes.h"
 #include "platform/engine/Prefabs.h"
 #include "platform/engine/Runtime.h"
 
@@ -38,18 +39,12 @@ std::map<std::string, CachedAudio>& AudioCache() {
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return ReadFileBytes(path);
 }
 
 // The first existing file among name + each extension.
-std::optional<std::filesystem::path> FindWithExtension(const std::filesystem::path& base,
-                                                       std::initializer_list<const char*> extensions) {
+std::optional<std::filesystem::path> FindWithExtension(
+    const std::filesystem::path& base, std::initializer_list<const char*> extensions) {
     std::error_code ec;
     for (const char* ext : extensions) {
         std::filesystem::path candidate = base;
@@ -71,7 +66,8 @@ bool IsSafeAssetName(const std::string& name) {
     std::size_t start = 0;
     while (true) {
         std::size_t slash = name.find('/', start);
-        std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (slash == std::string::npos) return true;
         start = slash + 1;
@@ -85,10 +81,11 @@ void Resources::SetAssetRoot(std::filesystem::path root) {
 
 const std::filesystem::path& Resources::AssetRoot() { return Root(); }
 
-std::optional<std::filesystem::path> Resources::ResolveName(const std::string& folder, const std::string& name) {
+std::optional<std::filesystem::path> Resources::ResolveName(const std::string& folder,
+                                                            const std::string& name) {
     if (!IsSafeAssetName(name)) {
-        Debug::LogError("Resources: refused asset name \"" + name + "\" (names are relative and stay inside " +
-                        folder + "/)");
+        Debug::LogError("Resources: refused asset name \"" + name +
+                        "\" (names are relative and stay inside " + folder + "/)");
         return std::nullopt;
     }
     return Root() / folder / name;
@@ -164,12 +161,12 @@ std::shared_ptr<AudioClip> Resources::LoadAudio(const std::string& name) {
 bool Resources::Exists(const std::string& name) {
     if (!IsSafeAssetName(name)) return false;
     auto base = Root() / "Resources" / name;
-    return FindWithExtension(base, kTextExtensions) || FindWithExtension(base, kPictureExtensions) ||
-           FindWithExtension(base, kAudioExtensions);
+    return FindWithExtension(base, kTextExtensions) ||
+           FindWithExtension(base, kPictureExtensions) || FindWithExtension(base, kAudioExtensions);
 }
 
-std::shared_ptr<AsyncOperation> Resources::LoadTextAsync(const std::string& name,
-                                                         std::function<void(std::optional<TextAsset>)> done) {
+std::shared_ptr<AsyncOperation> Resources::LoadTextAsync(
+    const std::string& name, std::function<void(std::optional<TextAsset>)> done) {
     auto op = std::make_shared<AsyncOperation>();
     Runtime::Current().ScheduleEndOfFrame(1, [name, done = std::move(done), op] {
         auto text = LoadText(name);
@@ -179,8 +176,8 @@ std::shared_ptr<AsyncOperation> Resources::LoadTextAsync(const std::string& name
     return op;
 }
 
-std::shared_ptr<AsyncOperation> Resources::LoadTextureAsync(const std::string& name,
-                                                            std::function<void(std::shared_ptr<Texture2D>)> done) {
+std::shared_ptr<AsyncOperation> Resources::LoadTextureAsync(
+    const std::string& name, std::function<void(std::shared_ptr<Texture2D>)> done) {
     auto op = std::make_shared<AsyncOperation>();
     Runtime::Current().ScheduleEndOfFrame(1, [name, done = std::move(done), op] {
         auto texture = LoadTexture(name);
@@ -190,7 +187,8 @@ std::shared_ptr<AsyncOperation> Resources::LoadTextureAsync(const std::string& n
     return op;
 }
 
-std::shared_ptr<AsyncOperation> Resources::LoadPrefabAsync(const std::string& name, std::function<void(bool)> done) {
+std::shared_ptr<AsyncOperation> Resources::LoadPrefabAsync(const std::string& name,
+                                                           std::function<void(bool)> done) {
     auto op = std::make_shared<AsyncOperation>();
     Runtime::Current().ScheduleEndOfFrame(1, [name, done = std::move(done), op] {
         bool found = Prefabs::Exists(name);

@@ -8,6 +8,7 @@
 
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/FileBytes.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/TextCatalog.h"
@@ -61,7 +62,8 @@ constexpr float kWindowWidth = 600, kWindowHeight = 290, kWindowBottom = 26;
 // How long the skip notice stays.
 constexpr float kNoticeSeconds = 2.0f;
 
-GameObject* MakeRect(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
+GameObject* MakeRect(const std::string& name, GameObject* parent, float x, float y, float w,
+                     float h) {
     auto* go = GameObject::Create(name, parent);
     auto* rt = go->AddComponent<ui::RectTransform>();
     rt->SetFixed({0, 0}, {w, h});
@@ -76,7 +78,7 @@ GameObject* MakeStretch(const std::string& name, GameObject* parent) {
 }
 
 ui::Text* MakeLabel(const std::string& name, GameObject* parent, const std::string& text, int size,
-                ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
+                    ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
     auto* t = MakeStretch(name, parent)->AddComponent<ui::Text>();
     t->text(text);
     t->fontSize(size);
@@ -86,8 +88,8 @@ ui::Text* MakeLabel(const std::string& name, GameObject* parent, const std::stri
     return t;
 }
 
-ui::Button* MakeButton(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                   const std::string& caption, std::function<void()> onClick) {
+ui::Button* MakeButton(const std::string& name, GameObject* parent, float x, float y, float w,
+                       float h, const std::string& caption, std::function<void()> onClick) {
     auto* go = MakeRect(name, parent, x, y, w, h);
     auto* image = go->AddComponent<ui::Image>();
     ui::Theme::ApplyFrame(*image, ui::FrameSlot::NamePlate);
@@ -99,11 +101,7 @@ ui::Button* MakeButton(const std::string& name, GameObject* parent, float x, flo
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return engine::ReadFileBytes(p);
 }
 
 // The next-page mark blinks as a cursor does, held on and then off rather than faded, so a page
@@ -154,7 +152,8 @@ void MessageWindow::LateUpdate() {
         shownText_ = p.fullText().data();
         if (BodyText) BodyText->text(std::string(visible));
         if (NameText && NameText->text() != p.speaker()) NameText->text(p.speaker());
-        if (NamePlate && NamePlate->activeSelf() == p.speaker().empty()) NamePlate->SetActive(!p.speaker().empty());
+        if (NamePlate && NamePlate->activeSelf() == p.speaker().empty())
+            NamePlate->SetActive(!p.speaker().empty());
     }
     bool waiting = !p.typing();
     if (NextMark && NextMark->activeSelf() != waiting) NextMark->SetActive(waiting);
@@ -220,10 +219,10 @@ void ChoiceView::LateUpdate() {
     engine::Ref<ScenarioEngine> engineRef = Engine;
     for (const ChoiceItem& item : Engine->choices()) {
         std::size_t option = item.option;
-        auto* b = MakeButton("Choice" + std::to_string(option), Container.Get(), 0, 0, 500, 90, item.text,
-                         [engineRef, option] {
-                             if (engineRef) engineRef->Choose(option);
-                         });
+        auto* b = MakeButton("Choice" + std::to_string(option), Container.Get(), 0, 0, 500, 90,
+                             item.text, [engineRef, option] {
+                                 if (engineRef) engineRef->Choose(option);
+                             });
         b->gameObject()->AddComponent<ui::LayoutElement>()->preferredHeight(90);
         b->gameObject()->AddComponent<ui::FocusStart>();  // the keyboard lands on the first choice
         buttons_.emplace_back(b->gameObject());
@@ -235,14 +234,16 @@ void ChoiceView::LateUpdate() {
 void BacklogView::Open() {
     gameObject()->SetActive(true);
     if (!Content || !Engine) return;
-    for (engine::Transform* child : std::vector<engine::Transform*>(Content->transform()->children())) {
+    for (engine::Transform* child :
+         std::vector<engine::Transform*>(Content->transform()->children())) {
         // Out of the layout now, not at the end of the frame: the rows below are measured at once.
         child->gameObject()->SetActive(false);
         engine::Object::Destroy(child->gameObject());
     }
     int row = 0;
     for (const auto& entry : Engine->backlog().entries()) {
-        std::string text = entry.speaker.empty() ? entry.text : "【" + entry.speaker + "】" + entry.text;
+        std::string text =
+            entry.speaker.empty() ? entry.text : "【" + entry.speaker + "】" + entry.text;
         auto* go = MakeRect("Row" + std::to_string(row++), Content.Get(), 0, 0, 560, 60);
         auto* t = MakeLabel("Text", go, text, 26, ui::TextAnchor::UpperLeft);
         t->raycastTarget(false);
@@ -250,7 +251,8 @@ void BacklogView::Open() {
         // in the font they are drawn in, so no line is cut.
         ui::RectTransform* view = Scroll ? Scroll->viewRect() : nullptr;
         const float width =
-            view ? ui::RectTransform::PlacementOf(*view->gameObject()).local.width - kRowInset * 2 : 512;
+            view ? ui::RectTransform::PlacementOf(*view->gameObject()).local.width - kRowInset * 2
+                 : 512;
         const float height = ui::TextMetrics::Of(*t, width, 1e6f).height;
         go->AddComponent<ui::LayoutElement>()->preferredHeight(std::ceil(height) + 12);
     }
@@ -265,7 +267,8 @@ bool BacklogView::IsOpen() const { return gameObject()->activeInHierarchy(); }
 std::size_t BacklogView::rowCount() const {
     if (!Content) return 0;
     std::size_t n = 0;
-    for (auto* child : Content->transform()->children()) n += !child->gameObject()->IsDestroyPending();
+    for (auto* child : Content->transform()->children())
+        n += !child->gameObject()->IsDestroyPending();
     return n;
 }
 
@@ -404,7 +407,8 @@ std::shared_ptr<engine::Texture2D> StageView::Picture(int kind, const std::strin
         return nullptr;
     }
     auto texture = engine::Texture2D::DecodeLater(std::move(*bytes), name);
-    if (!texture) engine::Debug::LogError("[StageView] picture " + path->string() + " could not be decoded");
+    if (!texture)
+        engine::Debug::LogError("[StageView] picture " + path->string() + " could not be decoded");
     pictures_[path->string()] = texture;
     return texture;
 }
@@ -431,7 +435,8 @@ std::shared_ptr<engine::AudioClip> StageView::Clip(int kind, const std::string& 
     return clip;
 }
 
-void StageView::StartFade(ui::Image* image, float from, float to, float seconds, bool destroyAtEnd) {
+void StageView::StartFade(ui::Image* image, float from, float to, float seconds,
+                          bool destroyAtEnd) {
     std::erase_if(fades_, [image](const Fade& f) { return f.image.Get() == image; });
     bool skipping = Engine && Engine->UiManager().skip() != SkipMode::Off;
     if (seconds <= 0 || skipping) {
@@ -451,7 +456,9 @@ void StageView::Apply(const StageCommand& c) {
     switch (c.kind) {
         case StageCommand::Kind::Background: {
             if (!Background) return;
-            auto texture = c.picture.empty() ? nullptr : Picture(static_cast<int>(ResourceKind::Background), c.picture);
+            auto texture = c.picture.empty()
+                               ? nullptr
+                               : Picture(static_cast<int>(ResourceKind::Background), c.picture);
             Background->sprite(ui::Sprite::Create(texture));
             Background->color(texture ? ui::Color::white() : ui::Color::black());
             if (texture) StartFade(Background.Get(), 0, 1, c.fade, false);
@@ -470,7 +477,9 @@ void StageView::Apply(const StageCommand& c) {
             }
             auto* image = go->GetComponent<ui::Image>();
             image->sprite(ui::Sprite::Create(texture));
-            float aspect = texture ? static_cast<float>(texture->width()) / static_cast<float>(texture->height()) : 0.5f;
+            float aspect = texture ? static_cast<float>(texture->width()) /
+                                         static_cast<float>(texture->height())
+                                   : 0.5f;
             auto* rt = go->GetComponent<ui::RectTransform>();
             // Standing on the line above the message window, centred on its place.
             rt->anchorMin({c.x, 0});
@@ -489,7 +498,8 @@ void StageView::Apply(const StageCommand& c) {
                 ids.push_back(c.id);
             }
             for (const auto& id : ids) {
-                if (GameObject* go = CharacterObject(id)) StartFade(go->GetComponent<ui::Image>(), 1, 0, c.fade, true);
+                if (GameObject* go = CharacterObject(id))
+                    StartFade(go->GetComponent<ui::Image>(), 1, 0, c.fade, true);
                 characters_.erase(id);
             }
             break;
@@ -510,13 +520,16 @@ void StageView::Apply(const StageCommand& c) {
             Music->loop(c.loop);
             Music->volume(c.fade > 0 ? 0.0f : 1.0f);
             Music->Play();
-            if (c.fade > 0) musicFade_ = VolumeFade{0, 1, c.fade, 0, false};
-            else musicFade_.reset();
+            if (c.fade > 0)
+                musicFade_ = VolumeFade{0, 1, c.fade, 0, false};
+            else
+                musicFade_.reset();
             break;
         }
         case StageCommand::Kind::Sound: {
             if (!Sound) return;
-            if (auto clip = Clip(static_cast<int>(ResourceKind::Sound), c.picture)) Sound->PlayOneShot(clip);
+            if (auto clip = Clip(static_cast<int>(ResourceKind::Sound), c.picture))
+                Sound->PlayOneShot(clip);
             break;
         }
     }
@@ -653,7 +666,8 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
     contentRect->sizeDelta({0, 0});
     auto* rows = content->AddComponent<ui::VerticalLayoutGroup>();
     rows->spacing(8);
-    rows->padding({BacklogView::kRowInset, BacklogView::kRowInset, 20, 20});  // inside the frame's rim
+    rows->padding(
+        {BacklogView::kRowInset, BacklogView::kRowInset, 20, 20});  // inside the frame's rim
     rows->childForceExpandHeight(false);
     content->AddComponent<ui::ContentSizeFitter>()->verticalFit(ui::FitMode::PreferredSize);
     scroll->content(contentRect);
@@ -690,11 +704,14 @@ ScenarioUi ScenarioUi::Build(ScenarioEngine& engineRef, GameObject* parent, int 
                                   call(&ScenarioMenu::OnAuto));
     auto* skipButton = MakeButton("Skip", menuObject, 530, 18, 90, 54, ScenarioMenu::kSkip,
                                   call(&ScenarioMenu::OnSkip));
-    out.menu->AutoMark = MakeRect("Mark", autoButton->gameObject(), 0, 50, 90, 4)->AddComponent<ui::Image>();
-    out.menu->SkipMark = MakeRect("Mark", skipButton->gameObject(), 0, 50, 90, 4)->AddComponent<ui::Image>();
+    out.menu->AutoMark =
+        MakeRect("Mark", autoButton->gameObject(), 0, 50, 90, 4)->AddComponent<ui::Image>();
+    out.menu->SkipMark =
+        MakeRect("Mark", skipButton->gameObject(), 0, 50, 90, 4)->AddComponent<ui::Image>();
     // The caption keeps above its mark, however large the text is drawn.
     for (ui::Button* b : {autoButton, skipButton})
-        ui::RectTransform::GetOrAdd(b->transform()->Find("Text")->gameObject())->SetStretch(0, 0, 0, 5);
+        ui::RectTransform::GetOrAdd(b->transform()->Find("Text")->gameObject())
+            ->SetStretch(0, 0, 0, 5);
     // A short notice in the middle of the screen ("nothing read to skip").
     GameObject* notice = GameObject::Create("Notice", main);
     ui::anchors::Pin(notice, ui::anchors::kCenter, {0, 0}, {480, 72});
