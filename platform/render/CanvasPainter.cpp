@@ -40,12 +40,13 @@ void CanvasPainter::Begin() {
     viewport_ = ui::Canvas::ScreenViewport();
 }
 
-void CanvasPainter::Paint(Raster& raster, const std::vector<ui::DrawItem>& items) {
+std::size_t CanvasPainter::Paint(Raster& raster, const std::vector<ui::DrawItem>& items) {
     Begin();
     const SDL_Rect all{0, 0, raster.width(), raster.height()};
-    for (std::size_t i = FirstSeen(items, all, nullptr); i < items.size(); ++i)
-        PaintItem(raster, items[i]);
+    const std::size_t first = FirstSeen(items, all, nullptr);
+    for (std::size_t i = first; i < items.size(); ++i) PaintItem(raster, items[i]);
     raster.Clip(nullptr);
+    return first;
 }
 
 void CanvasPainter::Paint(Raster& raster, const std::vector<ui::DrawItem>& items,

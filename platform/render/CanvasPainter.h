@@ -21,7 +21,8 @@ class CanvasPainter {
 public:
     explicit CanvasPainter(FontLocator::Face font);
 
-    void Paint(Raster& raster, const std::vector<ui::DrawItem>& items);
+    // Returns the index painting started from: the items before it are under an opaque cover.
+    std::size_t Paint(Raster& raster, const std::vector<ui::DrawItem>& items);
     // Only the items whose extent (one per item, from Extent) meets `region`: what a part of the
     // frame drawn again needs, the raster limited to that part.
     void Paint(Raster& raster, const std::vector<ui::DrawItem>& items,

@@ -192,9 +192,13 @@ void Renderer::DrawFrame() {
         presentWhole_ = true;
         raster_.Clear({0, 0, 0, 255});
         for (const auto& fill : fills_) raster_.FillRect(fill.rect, fill.color);
-        painter_.Paint(raster_, items_);
-        extents_.resize(items_.size());
-        for (std::size_t i = 0; i < items_.size(); ++i) extents_[i] = painter_.Extent(items_[i]);
+        const std::size_t seen = painter_.Paint(raster_, items_);
+        // What lies under an opaque cover shows nowhere, so its extent is empty: a change to it
+        // alone repaints nothing, and a change to the cover repaints what is under it. (Its texts
+        // are not laid out for an extent either: the title's, under the logo, wait for the logo
+        // to go.)
+        extents_.assign(items_.size(), SDL_Rect{0, 0, 0, 0});
+        for (std::size_t i = seen; i < items_.size(); ++i) extents_[i] = painter_.Extent(items_[i]);
     }
     // Caches age by painted frames: a screen left standing keeps what it will need next, and
     // what a frame painted in part no longer shows is let go all the same.

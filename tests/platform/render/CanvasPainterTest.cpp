@@ -198,6 +198,25 @@ TEST_F(CanvasPainterTest, APictureHiddenAndThenDestroyedIsLetGoWithoutAnotherPai
     EXPECT_EQ(renderer->painter().textures().stats().cached, 0u);
 }
 
+TEST_F(CanvasPainterTest, WhatChangesUnderAnOpaqueCoverWaitsForTheCoverToGo) {
+    auto* canvas = MakeCanvas();
+    auto* label = MakeText(canvas, 100, 100, 300, 60, "线索");
+    auto* cover = MakeRect("Cover", canvas, 0, 0, 640, 1136);
+    cover->AddComponent<ui::RawImage>()->texture(SolidTexture(8, 8, {0, 0, 255, 255}));
+    const auto first = Frame();
+    // The covered text is neither drawn nor laid out for the frame.
+    EXPECT_EQ(renderer->painter().text().stats().rendered, 0u);
+    label->text("别的线索");
+    const auto second = Frame();
+    EXPECT_TRUE(second->pixels() == first->pixels());
+
+    cover->SetActive(false);
+    const auto shown = Frame();
+    EXPECT_FALSE(shown->pixels() == first->pixels());
+    renderer->ResizeOffscreen(640, 1136);  // the same frame drawn from nothing
+    EXPECT_TRUE(Frame()->pixels() == shown->pixels());
+}
+
 TEST_F(CanvasPainterTest, APartRepaintedUnderAnOpaqueCoverStartsAtTheCover) {
     // A label changing on a full-screen picture repaints only its part, and the picture under
     // that one is still not needed.
