@@ -102,11 +102,14 @@ void Texture2D::Restore() const {
     }
 }
 
-bool Texture2D::TakeOpaqueWords(std::vector<std::uint32_t>& out) {
+bool Texture2D::TakeOpaqueWords(std::vector<std::uint32_t>& out, int eighths, int& width,
+                                int& height) {
     const auto count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     if (words_.size() == count && count > 0 && released_ && encoded_) {
         out = std::move(words_);
         words_ = {};
+        width = width_;
+        height = height_;
         return true;
     }
     words_ = {};
@@ -114,12 +117,17 @@ bool Texture2D::TakeOpaqueWords(std::vector<std::uint32_t>& out) {
         static_cast<unsigned char>((*encoded_)[0]) != 0xFF ||
         static_cast<unsigned char>((*encoded_)[1]) != 0xD8)
         return false;
-    int width = 0, height = 0;
-    if (!image::DecodeJpegWords(*encoded_, width, height, out) || width != width_ ||
-        height != height_) {
+    int w = 0, h = 0;
+    // libjpeg rounds a scaled side up: the full size and any scale stay within it.
+    const bool sized = image::DecodeJpegWords(*encoded_, w, h, out, nullptr, eighths) && w > 0 &&
+                       h > 0 && w <= width_ && h <= height_ &&
+                       (eighths < 8 || (w == width_ && h == height_));
+    if (!sized) {
         out.clear();
         return false;
     }
+    width = w;
+    height = h;
     return true;
 }
 

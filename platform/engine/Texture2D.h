@@ -45,7 +45,13 @@ public:
     // and were not changed since it was read, so that no RGBA copy is made on the way. Taken
     // once: what PrepareOpaqueWords decoded is handed over, else it is decoded now. False for
     // any other picture, whose pixels() are read instead.
-    bool TakeOpaqueWords(std::vector<std::uint32_t>& out);
+    // `eighths` below 8 asks for the picture scaled down by as many eighths (words decoded ahead
+    // at full size are handed over as they are); `width` and `height` say the size given.
+    bool TakeOpaqueWords(std::vector<std::uint32_t>& out, int eighths, int& width, int& height);
+    bool TakeOpaqueWords(std::vector<std::uint32_t>& out) {
+        int w = 0, h = 0;
+        return TakeOpaqueWords(out, 8, w, h);
+    }
     // Decodes those words now (on a loading thread) for TakeOpaqueWords to hand over; false for
     // a picture that has none.
     bool PrepareOpaqueWords();

@@ -33,7 +33,7 @@ constexpr J_COLOR_SPACE kWordOrder =
 }  // namespace
 
 bool DecodeJpegWords(std::string_view bytes, int& width, int& height,
-                     std::vector<std::uint32_t>& out, std::string* why) {
+                     std::vector<std::uint32_t>& out, std::string* why, int eighths) {
     out.clear();
     // The size is checked before anything is allocated for the pixels.
     std::string sizeWhy;
@@ -65,6 +65,8 @@ bool DecodeJpegWords(std::string_view bytes, int& width, int& height,
         return false;
     }
     info.out_color_space = kWordOrder;
+    info.scale_num = static_cast<unsigned>(eighths < 1 ? 1 : eighths > 8 ? 8 : eighths);
+    info.scale_denom = 8;
     jpeg_start_decompress(&info);
     const auto w = static_cast<std::size_t>(info.output_width);
     const auto h = static_cast<std::size_t>(info.output_height);

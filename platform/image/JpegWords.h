@@ -13,7 +13,10 @@ namespace image {
 
 // False, with `why` set, when the bytes are not a JPEG that decodes to colour or grey, or are
 // larger than kMaxPictureSide a side; `out` is then left empty.
+// `eighths` (1 to 8) scales the picture down by that many eighths as it decodes (libjpeg's own
+// scaling of the DCT blocks): a picture shown smaller than its size is decoded smaller, in
+// less time and memory; `width` and `height` are then the scaled size.
 bool DecodeJpegWords(std::string_view bytes, int& width, int& height,
-                     std::vector<std::uint32_t>& out, std::string* why = nullptr);
+                     std::vector<std::uint32_t>& out, std::string* why = nullptr, int eighths = 8);
 
 }  // namespace image

@@ -24,6 +24,15 @@ SDL_Rect Edges(float x0, float y0, float x1, float y1) {
     return {l, t, r - l, b - t};
 }
 
+// How many eighths of its size a picture's source is drawn at, at most, rounded up: what its copy
+// needs to hold for the frame to look as it would drawn from the whole picture.
+int EighthsFor(const SDL_Rect& screen, float sourceWidth, float sourceHeight) {
+    if (sourceWidth <= 0 || sourceHeight <= 0) return 8;
+    const float ratio = std::max(static_cast<float>(screen.w) / sourceWidth,
+                                 static_cast<float>(screen.h) / sourceHeight);
+    return std::clamp(static_cast<int>(std::ceil(ratio * 8 - 1e-3f)), 1, 8);
+}
+
 }  // namespace
 
 CanvasPainter::CanvasPainter(FontLocator::Face font) : text_(std::move(font)) {}
@@ -103,18 +112,10 @@ bool CanvasPainter::Covers(const ui::DrawItem& item, const SDL_Rect& region) {
         !SDL_RectEquals(&both, &region))
         return false;
     // The picture is drawn in any case (it is on top): converting it here costs nothing extra.
-    const Raster::Image* image = textures_.Get(picture);
-    if (!image || !image->opaque) return false;
-    // What PaintItem draws from: a source that misses the picture draws nothing.
-    const auto w = static_cast<float>(image->width), h = static_cast<float>(image->height);
     SDL_Rect source;
-    if (item.kind == ui::GraphicKind::Image) {
-        const ui::Rect& sr = item.image->activeSprite()->rect();
-        source = Edges(sr.xMin(), sr.yMin(), sr.xMax(), sr.yMax());
-    } else {
-        const ui::Rect uv = ui::Rect::Intersect(item.rawImage->uvRect(), {0, 0, 1, 1});
-        source = Edges(uv.xMin() * w, uv.yMin() * h, uv.xMax() * w, uv.yMax() * h);
-    }
+    const Raster::Image* image = PictureFor(item, screen, source);
+    if (!image || !image->opaque) return false;
+    // A source that misses the picture draws nothing.
     const SDL_Rect bounds{0, 0, image->width, image->height};
     SDL_Rect inside;
     return source.w > 0 && source.h > 0 && SDL_IntersectRect(&source, &bounds, &inside);
@@ -157,6 +158,41 @@ bool CanvasPainter::SetClip(Raster& raster, const ui::Rect& designClip) {
     return true;
 }
 
+const Raster::Image* CanvasPainter::PictureFor(const ui::DrawItem& item, const SDL_Rect& screen,
+                                               SDL_Rect& source) {
+    if (item.kind == ui::GraphicKind::Image) {
+        const auto& sprite = item.image->activeSprite();
+        if (!sprite || !sprite->texture()) return nullptr;
+        const ui::Rect& sr = sprite->rect();
+        // A sliced picture's rim is in the picture's own pixels: its copy is kept whole.
+        const bool sliced =
+            item.image->type() == ui::Image::Type::Sliced && !sprite->border().empty();
+        const Raster::Image* image =
+            textures_.Get(sprite->texture(), sliced ? 8 : EighthsFor(screen, sr.width, sr.height));
+        if (!image) return nullptr;
+        const float kx = image->sourceWidth ? static_cast<float>(image->width) /
+                                                  static_cast<float>(image->sourceWidth)
+                                            : 1.0f;
+        const float ky = image->sourceHeight ? static_cast<float>(image->height) /
+                                                   static_cast<float>(image->sourceHeight)
+                                             : 1.0f;
+        source = Edges(sr.xMin() * kx, sr.yMin() * ky, sr.xMax() * kx, sr.yMax() * ky);
+        return image;
+    }
+    if (item.kind != ui::GraphicKind::RawImage) return nullptr;
+    const auto& picture = item.rawImage->texture();
+    if (!picture) return nullptr;
+    const ui::Rect uv = ui::Rect::Intersect(item.rawImage->uvRect(), {0, 0, 1, 1});
+    const Raster::Image* image =
+        textures_.Get(picture, EighthsFor(screen, uv.width * static_cast<float>(picture->width()),
+                                          uv.height * static_cast<float>(picture->height())));
+    if (!image) return nullptr;
+    const auto w = static_cast<float>(image->width);
+    const auto h = static_cast<float>(image->height);
+    source = Edges(uv.xMin() * w, uv.yMin() * h, uv.xMax() * w, uv.yMax() * h);
+    return image;
+}
+
 void CanvasPainter::PaintItem(Raster& raster, const ui::DrawItem& item) {
     const Raster::Rgba color = ToRgba(item.color);
     if (color.a == 0 || !SetClip(raster, item.clip)) return;
@@ -172,30 +208,22 @@ void CanvasPainter::PaintItem(Raster& raster, const ui::DrawItem& item) {
         case ui::GraphicKind::Text:
             PaintText(raster, item);
             return;
-        case ui::GraphicKind::Image: {
-            const auto& sprite = item.image->activeSprite();
-            if (!sprite || !sprite->texture()) break;
-            const Raster::Image* image = textures_.Get(sprite->texture());
+        case ui::GraphicKind::Image:
+        case ui::GraphicKind::RawImage: {
+            const bool hasPicture =
+                item.kind == ui::GraphicKind::Image
+                    ? item.image->activeSprite() && item.image->activeSprite()->texture()
+                    : item.rawImage->texture() != nullptr;
+            if (!hasPicture) break;
+            SDL_Rect source;
+            const Raster::Image* image = PictureFor(item, screen, source);
             if (!image) return;
-            if (item.image->type() == ui::Image::Type::Sliced && !sprite->border().empty()) {
+            if (item.kind == ui::GraphicKind::Image &&
+                item.image->type() == ui::Image::Type::Sliced &&
+                !item.image->activeSprite()->border().empty()) {
                 PaintSliced(raster, item, *image, screen, color);
                 return;
             }
-            const ui::Rect& sr = sprite->rect();
-            raster.DrawImage(*image, Edges(sr.xMin(), sr.yMin(), sr.xMax(), sr.yMax()), screen,
-                             color);
-            return;
-        }
-        case ui::GraphicKind::RawImage: {
-            const auto& picture = item.rawImage->texture();
-            if (!picture) break;
-            const Raster::Image* image = textures_.Get(picture);
-            if (!image) return;
-            const ui::Rect uv = ui::Rect::Intersect(item.rawImage->uvRect(), {0, 0, 1, 1});
-            const auto w = static_cast<float>(image->width);
-            const auto h = static_cast<float>(image->height);
-            const SDL_Rect source =
-                Edges(uv.xMin() * w, uv.yMin() * h, uv.xMax() * w, uv.yMax() * h);
             if (source.w <= 0 || source.h <= 0) return;
             raster.DrawImage(*image, source, screen, color);
             return;

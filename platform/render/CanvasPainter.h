@@ -50,6 +50,10 @@ private:
     std::size_t FirstSeen(const std::vector<ui::DrawItem>& items, const SDL_Rect& region,
                           const std::vector<SDL_Rect>* extents);
     bool Covers(const ui::DrawItem& item, const SDL_Rect& region);
+    // The copy of an image item's picture for drawing it over `screen`, and the item's source
+    // rectangle in that copy's pixels; nullptr when it has no picture to draw.
+    const Raster::Image* PictureFor(const ui::DrawItem& item, const SDL_Rect& screen,
+                                    SDL_Rect& source);
     void PaintItem(Raster& raster, const ui::DrawItem& item);
     void PaintText(Raster& raster, const ui::DrawItem& item);
     // Where a text's block lands on the frame; false when it shows nothing.

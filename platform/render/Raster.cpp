@@ -385,6 +385,8 @@ void Premultiply(std::uint32_t* out, const std::uint8_t* rgba, std::size_t n) {
 void Raster::Image::Assign(int w, int h, const std::uint8_t* rgba) {
     width = w;
     height = h;
+    sourceWidth = 0;
+    sourceHeight = 0;
     const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     pixels.resize(n);
     // Almost every picture is opaque: swap a block at a time while checking its alpha, and

@@ -27,6 +27,9 @@ public:
         int width = 0, height = 0;
         std::vector<std::uint32_t> pixels;
         bool opaque = true;
+        // The size of the picture this stands for, when it was decoded smaller (0: its own).
+        // Source rectangles in the picture's pixels are scaled by width / sourceWidth.
+        int sourceWidth = 0, sourceHeight = 0;
         // From straight RGBA bytes (engine pictures).
         void Assign(int w, int h, const std::uint8_t* rgba);
     };

@@ -11,11 +11,13 @@ bool SameOwner(const std::weak_ptr<engine::Texture2D>& a,
 
 }  // namespace
 
-const Raster::Image* TextureCache::Get(const std::shared_ptr<engine::Texture2D>& picture) {
+const Raster::Image* TextureCache::Get(const std::shared_ptr<engine::Texture2D>& picture,
+                                       int eighths) {
     if (!picture || picture->width() <= 0 || picture->height() <= 0) return nullptr;
     auto it = entries_.find(picture.get());
     if (it != entries_.end() && SameOwner(it->second.owner, picture)) {
-        if (it->second.version == picture->version()) return &it->second.image;
+        if (it->second.version == picture->version() && it->second.eighths >= eighths)
+            return &it->second.image;
     } else {
         if (it != entries_.end()) entries_.erase(it);
         it = entries_.emplace(picture.get(), Entry{}).first;
@@ -29,10 +31,15 @@ const Raster::Image* TextureCache::Get(const std::shared_ptr<engine::Texture2D>&
     it = entries_.find(picture.get());
     Entry& entry = it->second;
     // An opaque picture from a file goes straight into its drawable form.
-    if (picture->TakeOpaqueWords(entry.image.pixels)) {
-        entry.image.width = picture->width();
-        entry.image.height = picture->height();
+    int width = 0, height = 0;
+    if (picture->TakeOpaqueWords(entry.image.pixels, eighths, width, height)) {
+        const bool whole = width == picture->width() && height == picture->height();
+        entry.image.width = width;
+        entry.image.height = height;
+        entry.image.sourceWidth = whole ? 0 : picture->width();
+        entry.image.sourceHeight = whole ? 0 : picture->height();
         entry.image.opaque = true;
+        entry.eighths = whole ? 8 : eighths;
         entry.version = picture->version();
         ++uploads_;
         return &entry.image;
@@ -47,6 +54,7 @@ const Raster::Image* TextureCache::Get(const std::shared_ptr<engine::Texture2D>&
     Entry& e = it->second;
     e.image.Assign(picture->width(), picture->height(), pixels.data());
     e.version = picture->version();
+    e.eighths = 8;
     ++uploads_;
     // The drawable copy is all a frame needs; a picture that can decode its pixels again need not
     // keep a second copy of them.

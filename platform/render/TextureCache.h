@@ -24,8 +24,11 @@ public:
         std::size_t bytes = 0;
     };
 
-    // nullptr for an empty picture.
-    const Raster::Image* Get(const std::shared_ptr<engine::Texture2D>& picture);
+    // nullptr for an empty picture. `eighths` below 8 says the picture is drawn that many eighths
+    // of its size or smaller: an opaque JPEG's copy may then be decoded that much smaller (its
+    // sourceWidth / sourceHeight then say the picture's own size); it is decoded again, larger,
+    // when a later draw needs more.
+    const Raster::Image* Get(const std::shared_ptr<engine::Texture2D>& picture, int eighths = 8);
     void EndFrame();
     // Drops the copies of pictures that no longer exist, now rather than at the end of the next
     // painted frame: a scene that unloads lets go of its pictures before the next one decodes.
@@ -36,6 +39,7 @@ private:
     struct Entry {
         std::weak_ptr<engine::Texture2D> owner;
         std::uint32_t version = 0;
+        int eighths = 8;  // of the picture's size its copy holds
         Raster::Image image;
     };
 

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "RenderTestSupport.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/render/CanvasPainter.h"
 #include "platform/render/ImageEncoder.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Sprite.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -217,6 +219,46 @@ TEST_F(CanvasPainterTest, WhatChangesUnderAnOpaqueCoverWaitsForTheCoverToGo) {
     EXPECT_TRUE(Frame()->pixels() == shown->pixels());
 }
 
+TEST_F(CanvasPainterTest, AJpegShownSmallerLooksAsItDoesDrawnFromTheWholePicture) {
+    // 540 x 960 shows the 640 x 1136 design area at 0.84: the background is decoded at 7/8.
+    const auto root = testsupport::SourceDir() / "assets";
+    const auto picture = engine::Resources::DecodeTexture(root, "Title/keyart");
+    ASSERT_TRUE(picture);
+    renderer->ResizeOffscreen(540, 960);
+    auto* canvas = MakeCanvas();
+    auto* raw = MakeRect("Background", canvas, 0, 0, 640, 1136)->AddComponent<ui::RawImage>();
+    raw->texture(picture);
+    auto* mark = MakeImage(canvas, 300, 900, 30, 30, ui::Color::white());
+    const auto small = Frame();
+    EXPECT_EQ(renderer->painter().textures().stats().bytes, 560u * 994u * 4u);
+
+    // The same frame from the whole picture (a picture made in memory is kept whole).
+    auto whole = std::make_shared<engine::Texture2D>();
+    whole->SetPixels(picture->width(), picture->height(), picture->pixels());
+    raw->texture(whole);
+    const auto reference = Frame();
+    int far = 0;
+    double total = 0;
+    for (int y = 0; y < 960; y += 3) {
+        for (int x = 0; x < 540; x += 3) {
+            const auto a = small->GetPixel(x, y), b = reference->GetPixel(x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            total += d;
+            far += d > 24;
+        }
+    }
+    EXPECT_LT(total / (180.0 * 320.0), 2.0);  // on average within a couple of levels
+    EXPECT_LT(far, 180 * 320 / 200);          // and hardly a pixel far off
+
+    // Painted in part over the smaller copy, a frame is what it is drawn from nothing.
+    raw->texture(picture);
+    Frame();
+    mark->color(ui::Color::red());
+    const auto part = Frame();
+    renderer->ResizeOffscreen(540, 960);
+    EXPECT_TRUE(Frame()->pixels() == part->pixels());
+}
+
 TEST_F(CanvasPainterTest, APartRepaintedUnderAnOpaqueCoverStartsAtTheCover) {
     // A label changing on a full-screen picture repaints only its part, and the picture under
     // that one is still not needed.
@@ -234,6 +276,33 @@ TEST_F(CanvasPainterTest, APartRepaintedUnderAnOpaqueCoverStartsAtTheCover) {
     EXPECT_TRUE(Near(frame->GetPixel(99, 120), {0, 0, 255, 255}));
     EXPECT_EQ(renderer->painter().textures().stats().uploads, 1u);
     EXPECT_GE(renderer->framesPaintedInPart(), 1u);
+}
+
+TEST(TextureCacheTest, AJpegDrawnSmallerIsKeptSmallerAndDecodedAgainWhenDrawnLarger) {
+    const auto picture =
+        engine::Resources::DecodeTexture(testsupport::SourceDir() / "assets", "Title/keyart");
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width(), 640);
+    render::TextureCache cache;
+    const render::Raster::Image* small = cache.Get(picture, 7);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width, 560);  // 7/8 of 640 x 1136
+    EXPECT_EQ(small->height, 994);
+    EXPECT_EQ(small->sourceWidth, 640);
+    EXPECT_EQ(small->sourceHeight, 1136);
+    EXPECT_EQ(cache.stats().uploads, 1u);
+    EXPECT_EQ(cache.Get(picture, 6), small);  // smaller still: the copy serves
+    EXPECT_EQ(cache.stats().uploads, 1u);
+    const render::Raster::Image* whole = cache.Get(picture, 8);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->width, 640);
+    EXPECT_EQ(whole->sourceWidth, 0);
+    EXPECT_EQ(cache.stats().uploads, 2u);
+    EXPECT_EQ(cache.Get(picture, 7)->width, 640);  // no going back and forth
+    EXPECT_EQ(cache.stats().uploads, 2u);
+    // A picture in memory (not from a JPEG) is always kept whole.
+    auto made = SolidTexture(64, 64, kRed);
+    EXPECT_EQ(cache.Get(made, 2)->width, 64);
 }
 
 TEST(TextureCacheTest, APictureGoneWithinAFrameIsLetGoBeforeTheNextIsConverted) {
