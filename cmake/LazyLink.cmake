@@ -1,7 +1,7 @@
 # Shared libraries loaded on their first call instead of at exec.
 #
 # Each heavy library (SDL and its companions, fontconfig, eSpeak NG, libcurl, libedit, OpenSSL's
-# libcrypto) is linked
+# libcrypto, libpng, libjpeg, PCRE2) is linked
 # through velmira_lazy_library(): a library target links it by
 #     target_link_libraries(<lib> PUBLIC $<...> ${VELMIRA_LAZY_<NAME>})
 # which is the real library for every program except those with the VELMIRA_LAZY_LOAD property
@@ -21,7 +21,7 @@
 # Stubs exist for x86-64 only; elsewhere (or with -DVELMIRA_LAZY_LINK=OFF) every program links
 # the real libraries.
 
-option(VELMIRA_LAZY_LINK "Load the window, sound, voice, network and crypto libraries on first use" ON)
+option(VELMIRA_LAZY_LINK "Load every library but the C and C++ runtimes on first use" ON)
 if(VELMIRA_LAZY_LINK AND NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     set(VELMIRA_LAZY_LINK OFF)
 endif()
