@@ -1,12 +1,11 @@
 #include "platform/engine/Texture2D.h"
 
-#include <SDL_image.h>
-
 #include <cstring>
 
 #include "platform/engine/Debug.h"
 #include "platform/image/JpegWords.h"
 #include "platform/image/PictureHeader.h"
+#include "platform/image/PictureRgba.h"
 
 namespace engine {
 
@@ -15,40 +14,10 @@ Texture2D::Texture2D(int width, int height)
 
 namespace {
 
-// RGBA rows of PNG or JPEG bytes; false when they do not decode. The decoder's surface is
-// converted straight into the rows, so a picture is never in memory three times over.
+// RGBA rows of PNG or JPEG bytes; false when they do not decode.
 bool DecodeRgba(const std::string& bytes, int& width, int& height,
                 std::vector<std::uint8_t>& pixels) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return false;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) return false;
-    bool ok = loaded->w > 0 && loaded->h > 0;
-    if (ok) {
-        width = loaded->w;
-        height = loaded->h;
-        pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-        if (loaded->format->palette || SDL_HasColorKey(loaded)) {
-            // Indexed pictures and a transparent colour go through SDL's own conversion, which
-            // knows the palette and turns the colour key into alpha.
-            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            ok = rgba != nullptr;
-            if (ok) {
-                ok = SDL_ConvertPixels(width, height, rgba->format->format, rgba->pixels,
-                                       rgba->pitch, SDL_PIXELFORMAT_RGBA32, pixels.data(),
-                                       width * 4) == 0;
-                SDL_FreeSurface(rgba);
-            }
-        } else {
-            SDL_LockSurface(loaded);
-            ok = SDL_ConvertPixels(width, height, loaded->format->format, loaded->pixels,
-                                   loaded->pitch, SDL_PIXELFORMAT_RGBA32, pixels.data(),
-                                   width * 4) == 0;
-            SDL_UnlockSurface(loaded);
-        }
-    }
-    SDL_FreeSurface(loaded);
-    return ok;
+    return image::DecodePictureRgba(bytes, width, height, pixels);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
-#include "platform/engine/Resources.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
+#include "support/SourceTree.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -44,7 +45,8 @@ TEST_F(ResourcesTest, LoadsTextByNameAndAppAssetsByPath) {
 
 TEST_F(ResourcesTest, NamesThatLeaveTheAssetRootAreRefused) {
     Runtime runtime(Options());
-    const char* bad[] = {"../secret", "/etc/passwd", "CSV/../../secret", "CSV\\Table", "", "CSV//Table", "./CSV/Table"};
+    const char* bad[] = {"../secret", "/etc/passwd", "CSV/../../secret", "CSV\\Table",
+                         "",          "CSV//Table",  "./CSV/Table"};
     for (const char* name : bad) {
         LogCapture log;
         EXPECT_FALSE(Resources::LoadText(name)) << name;
@@ -215,6 +217,21 @@ TEST(PictureDecodeTest, EveryKindOfPngDecodesToStraightRgba) {
         } else {
             EXPECT_EQ(right, c.right);
         }
+    }
+}
+
+TEST(PictureDecodeTest, AGreyJpegDecodesToOpaqueGreyRgba) {
+    std::ifstream in(testsupport::SourceDir() / "tests" / "fixtures" / "image" / "grey.jpg",
+                     std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto picture = Texture2D::Decode(bytes, "grey");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->width(), 4);
+    ASSERT_EQ(picture->height(), 2);
+    const std::uint8_t expected[] = {0, 64, 128, 255, 17, 32, 47, 64};  // as libjpeg gives them
+    for (int i = 0; i < 8; ++i) {
+        const auto p = picture->GetPixel(i % 4, i / 4);
+        EXPECT_EQ(p, (Texture2D::Color32{expected[i], expected[i], expected[i], 255})) << i;
     }
 }
 
