@@ -1,18 +1,23 @@
 #include "platform/image/PictureHeader.h"
 
+#include <jpeglib.h>
+#include <png.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
-#include <png.h>
+#include "platform/image/JpegDecode.h"
 
 namespace image {
 namespace {
 
-bool IsPng(std::string_view b) { return b.size() >= 8 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
+bool IsPng(std::string_view b) {
+    return b.size() >= 8 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
 bool IsJpeg(std::string_view b) {
-    return b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8;
+    return b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF &&
+           static_cast<unsigned char>(b[1]) == 0xD8;
 }
 
 std::optional<PictureSize> PngSize(std::string_view bytes, std::string* why) {
@@ -33,26 +38,10 @@ std::optional<PictureSize> PngSize(std::string_view bytes, std::string* why) {
     return size;
 }
 
-struct JpegErrors {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX] = {0};
-};
-
-void OnJpegError(j_common_ptr info) {
-    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    (*info->err->format_message)(info, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
-void IgnoreJpegMessage(j_common_ptr) {}
-
 std::optional<PictureSize> JpegSize(std::string_view bytes, std::string* why) {
     jpeg_decompress_struct info;
-    JpegErrors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = OnJpegError;
-    errors.manager.output_message = IgnoreJpegMessage;
+    detail::JpegErrors errors;
+    detail::UseJpegErrors(info, errors);
     // Nothing with a destructor lives between here and the longjmp target.
     if (setjmp(errors.jump)) {
         if (why) *why = std::string("JPEG header does not read: ") + errors.message;
@@ -60,7 +49,8 @@ std::optional<PictureSize> JpegSize(std::string_view bytes, std::string* why) {
         return std::nullopt;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     PictureSize size{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
     jpeg_destroy_decompress(&info);
@@ -81,8 +71,8 @@ std::optional<PictureSize> CheckPictureSize(std::string_view bytes, int maxSide,
     if (!size) return std::nullopt;
     if (size->width <= 0 || size->height <= 0 || size->width > maxSide || size->height > maxSide) {
         if (why) {
-            *why = std::to_string(size->width) + "x" + std::to_string(size->height) + " is larger than " +
-                   std::to_string(maxSide) + " pixels a side";
+            *why = std::to_string(size->width) + "x" + std::to_string(size->height) +
+                   " is larger than " + std::to_string(maxSide) + " pixels a side";
         }
         return std::nullopt;
     }

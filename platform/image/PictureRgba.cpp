@@ -1,12 +1,10 @@
 #include "platform/image/PictureRgba.h"
 
-#include <jpeglib.h>
 #include <png.h>
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 
+#include "platform/image/JpegDecode.h"
 #include "platform/image/PictureHeader.h"
 
 namespace image {
@@ -38,52 +36,17 @@ bool DecodePng(std::string_view bytes, int& width, int& height, std::vector<std:
     return true;
 }
 
-struct JpegErrors {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX] = {0};
-};
-
-void OnJpegError(j_common_ptr info) {
-    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    (*info->err->format_message)(info, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
-void IgnoreJpegMessage(j_common_ptr) {}
-
 bool DecodeJpeg(std::string_view bytes, int& width, int& height, std::vector<std::uint8_t>& rgba,
                 std::string* why) {
-    jpeg_decompress_struct info;
-    JpegErrors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = OnJpegError;
-    errors.manager.output_message = IgnoreJpegMessage;
-    // Nothing with a destructor is made between here and the longjmp target; `rgba` outlives it.
-    if (setjmp(errors.jump)) {
-        if (why) *why = std::string("JPEG does not decode: ") + errors.message;
-        jpeg_destroy_decompress(&info);
-        rgba.clear();
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
-                 static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&info);
-    const auto w = static_cast<std::size_t>(info.output_width);
-    const auto h = static_cast<std::size_t>(info.output_height);
-    rgba.resize(w * h * 4);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = rgba.data() + w * 4 * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
+    const bool ok = detail::DecodeJpeg4(
+        bytes, JCS_EXT_RGBA, 8, width, height,
+        [&rgba](std::size_t n) {
+            rgba.resize(n);
+            return rgba.data();
+        },
+        why);
+    if (!ok) rgba.clear();
+    return ok;
 }
 
 }  // namespace
