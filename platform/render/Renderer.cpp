@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <stdexcept>
@@ -180,8 +181,15 @@ void Renderer::DrawFrame() {
     ++framesPainted_;
     changed_ = true;
     const bool inPart = !changedItems_.empty() || splice_.removed > 0 || splice_.added > 0;
-    if (inPart && extents_.size() + splice_.added == items_.size() + splice_.removed &&
-        PaintChanged()) {
+    // What lay under the last whole painting's cover has no extent to repaint it by: a change to
+    // the cover, or to the items up to it, paints the frame whole.
+    const bool coverChanged =
+        coveredBelow_ > 0 &&
+        ((splice_.removed + splice_.added > 0 && splice_.at <= coveredBelow_) ||
+         std::find(changedItems_.begin(), changedItems_.end(), coveredBelow_) !=
+             changedItems_.end());
+    if (inPart && !coverChanged &&
+        extents_.size() + splice_.added == items_.size() + splice_.removed && PaintChanged()) {
         ++framesPaintedInPart_;
         const SDL_Rect all{0, 0, raster_.width(), raster_.height()};
         for (const SDL_Rect& r : damage_) {
@@ -193,6 +201,7 @@ void Renderer::DrawFrame() {
         raster_.Clear({0, 0, 0, 255});
         for (const auto& fill : fills_) raster_.FillRect(fill.rect, fill.color);
         const std::size_t seen = painter_.Paint(raster_, items_);
+        coveredBelow_ = seen;
         // What lies under an opaque cover shows nowhere, so its extent is empty: a change to it
         // alone repaints nothing, and a change to the cover repaints what is under it. (Its texts
         // are not laid out for an extent either: the title's, under the logo, wait for the logo

@@ -106,6 +106,7 @@ private:
     std::vector<FrameSnapshot::Fill> fills_;
     // Per item of the last painted frame, the pixels it may have written.
     std::vector<SDL_Rect> extents_;
+    std::size_t coveredBelow_ = 0;  // the opaque cover the last whole painting started from
     std::vector<std::size_t> changedItems_;
     FrameSnapshot::Splice splice_;
     std::vector<SDL_Rect> damage_;

@@ -259,6 +259,26 @@ TEST_F(CanvasPainterTest, AJpegShownSmallerLooksAsItDoesDrawnFromTheWholePicture
     EXPECT_TRUE(Frame()->pixels() == part->pixels());
 }
 
+TEST_F(CanvasPainterTest, ACoverTakenAwayInAWideWindowShowsWhatWasUnderIt) {
+    // The design area is a small part of a wide frame, so the cover's own rectangle is less than
+    // half of it: taking the cover away would be painted in part, where what lay under it has
+    // no extent.
+    renderer->ResizeOffscreen(2000, 500);
+    auto* canvas = MakeCanvas();
+    MakeImage(canvas, 100, 100, 300, 300, ui::Color::red());
+    auto* cover = MakeRect("Cover", canvas, 0, 0, 640, 1136);
+    cover->AddComponent<ui::RawImage>()->texture(SolidTexture(8, 8, {0, 0, 255, 255}));
+    Frame();
+    cover->SetActive(false);
+    const auto shown = Frame();
+    renderer->ResizeOffscreen(2000, 500);  // the same frame drawn from nothing
+    const auto whole = Frame();
+    EXPECT_TRUE(shown->pixels() == whole->pixels());
+    const float s = 500.0f / 1136.0f;
+    const int x = static_cast<int>((2000 - 640 * s) / 2 + 200 * s), y = static_cast<int>(200 * s);
+    EXPECT_TRUE(Near(shown->GetPixel(x, y), kRed));
+}
+
 TEST_F(CanvasPainterTest, APartRepaintedUnderAnOpaqueCoverStartsAtTheCover) {
     // A label changing on a full-screen picture repaints only its part, and the picture under
     // that one is still not needed.
