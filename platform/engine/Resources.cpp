@@ -1,8 +1,6 @@
 #include "platform/engine/Resources.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/FileBytes.h"
@@ -24,22 +22,9 @@ std::map<std::string, std::weak_ptr<Texture2D>>& TextureCache() {
     return cache;
 }
 
-// Sounds too, except short ones: an effect is played again and again (a tap, a page turn) and
-// costs a few kilobytes, while a scene's music is most of a megabyte that nothing needs once the
-// scene that played it has gone.
-struct CachedAudio {
-    std::weak_ptr<AudioClip> clip;
-    std::shared_ptr<AudioClip> kept;  // set for short sounds only
-};
-constexpr std::size_t kKeptSoundBytes = 64 * 1024;
-
-std::map<std::string, CachedAudio>& AudioCache() {
-    static std::map<std::string, CachedAudio> cache;
+AudioClipCache& AudioCache() {
+    static AudioClipCache cache;
     return cache;
-}
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    return ReadFileBytes(path);
 }
 
 // The first existing file among name + each extension.
@@ -95,7 +80,7 @@ std::optional<TextAsset> Resources::LoadText(const std::string& name) {
     auto base = ResolveName("Resources", name);
     if (!base) return std::nullopt;
     auto path = FindWithExtension(*base, kTextExtensions);
-    auto text = path ? ReadFile(*path) : std::nullopt;
+    auto text = path ? ReadFileBytes(*path) : std::nullopt;
     if (!text) {
         Debug::LogError("Resources: no text asset named \"" + name + "\"");
         return std::nullopt;
@@ -122,7 +107,7 @@ std::shared_ptr<Texture2D> Resources::DecodeTexture(const std::filesystem::path&
         return nullptr;
     }
     auto path = FindWithExtension(root / "Resources" / name, kPictureExtensions);
-    auto bytes = path ? ReadFile(*path) : std::nullopt;
+    auto bytes = path ? ReadFileBytes(*path) : std::nullopt;
     if (!bytes) {
         Debug::LogError("Resources: no picture named \"" + name + "\"");
         return nullptr;
@@ -136,25 +121,12 @@ std::shared_ptr<Texture2D> Resources::DecodeTexture(const std::filesystem::path&
 }
 
 std::shared_ptr<AudioClip> Resources::LoadAudio(const std::string& name) {
-    auto& cache = AudioCache();
-    if (auto it = cache.find(name); it != cache.end()) {
-        if (auto clip = it->second.clip.lock()) return clip;
-        cache.erase(it);
-    }
+    if (auto held = AudioCache().Held(name)) return held;
     auto base = ResolveName("Resources", name);
     if (!base) return nullptr;
     auto path = FindWithExtension(*base, kAudioExtensions);
-    auto bytes = path ? ReadFile(*path) : std::nullopt;
-    if (!bytes) {
-        Debug::LogError("Resources: no sound named \"" + name + "\"");
-        return nullptr;
-    }
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = name;
-    clip->path = path->string();
-    clip->bytes = std::make_shared<const std::string>(std::move(*bytes));
-    std::erase_if(cache, [](const auto& kv) { return kv.second.clip.expired(); });
-    cache[name] = {clip, clip->bytes->size() <= kKeptSoundBytes ? clip : nullptr};
+    auto clip = path ? AudioCache().Load(name, name, *path) : nullptr;
+    if (!clip) Debug::LogError("Resources: no sound named \"" + name + "\"");
     return clip;
 }
 
@@ -202,12 +174,12 @@ std::shared_ptr<AsyncOperation> Resources::LoadPrefabAsync(const std::string& na
 std::optional<std::string> Resources::ReadAppAsset(const std::string& relativePath) {
     auto path = ResolveName("AppAssets", relativePath);
     if (!path) return std::nullopt;
-    return ReadFile(*path);
+    return ReadFileBytes(*path);
 }
 
 void Resources::UnloadUnusedAssets() {
     TextureCache().clear();
-    AudioCache().clear();
+    AudioCache().Clear();
 }
 
 }  // namespace engine

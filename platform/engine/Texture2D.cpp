@@ -82,10 +82,7 @@ bool Texture2D::TakeOpaqueWords(std::vector<std::uint32_t>& out, int eighths, in
         return true;
     }
     words_ = {};
-    if (!released_ || !encoded_ || encoded_->size() < 2 ||
-        static_cast<unsigned char>((*encoded_)[0]) != 0xFF ||
-        static_cast<unsigned char>((*encoded_)[1]) != 0xD8)
-        return false;
+    if (!released_ || !encoded_ || !image::IsJpeg(*encoded_)) return false;
     int w = 0, h = 0;
     // libjpeg rounds a scaled side up: the full size and any scale stay within it.
     const bool sized = image::DecodeJpegWords(*encoded_, w, h, out, nullptr, eighths) && w > 0 &&

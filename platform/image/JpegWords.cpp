@@ -20,7 +20,7 @@ bool DecodeJpegWords(std::string_view bytes, int& width, int& height,
     // The size is checked before anything is allocated for the pixels.
     std::string sizeWhy;
     const auto size = CheckPictureSize(bytes, kMaxPictureSide, &sizeWhy);
-    if (!size || bytes.size() < 3 || static_cast<unsigned char>(bytes[0]) != 0xFF) {
+    if (!size || !IsJpeg(bytes)) {
         if (why) *why = size ? "not a JPEG" : sizeWhy;
         return false;
     }

@@ -10,7 +10,6 @@
 #include "platform/image/JpegDecode.h"
 
 namespace image {
-namespace {
 
 bool IsPng(std::string_view b) {
     return b.size() >= 8 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
@@ -19,6 +18,8 @@ bool IsJpeg(std::string_view b) {
     return b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF &&
            static_cast<unsigned char>(b[1]) == 0xD8;
 }
+
+namespace {
 
 std::optional<PictureSize> PngSize(std::string_view bytes, std::string* why) {
     png_image image;

@@ -17,6 +17,10 @@ struct PictureSize {
 // Pictures larger than this a side are refused before they are decoded, wherever they come from.
 inline constexpr int kMaxPictureSide = 4096;
 
+// Whether the bytes start as a PNG or a JPEG file does (their signatures only).
+bool IsPng(std::string_view bytes);
+bool IsJpeg(std::string_view bytes);
+
 // The size from the header, or nothing with `why` set when the bytes are neither a readable PNG
 // nor a readable JPEG header.
 std::optional<PictureSize> ReadPictureSize(std::string_view bytes, std::string* why = nullptr);

@@ -56,9 +56,8 @@ bool DecodePictureRgba(std::string_view bytes, int& width, int& height,
     rgba.clear();
     // The size is checked before anything is allocated for the pixels.
     if (!CheckPictureSize(bytes, kMaxPictureSide, why)) return false;
-    const bool png = bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
-    return png ? DecodePng(bytes, width, height, rgba, why)
-               : DecodeJpeg(bytes, width, height, rgba, why);
+    return IsPng(bytes) ? DecodePng(bytes, width, height, rgba, why)
+                        : DecodeJpeg(bytes, width, height, rgba, why);
 }
 
 }  // namespace image

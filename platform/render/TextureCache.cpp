@@ -28,7 +28,6 @@ const Raster::Image* TextureCache::Get(const std::shared_ptr<engine::Texture2D>&
     std::erase_if(entries_, [&](const auto& kv) {
         return kv.first != picture.get() && kv.second.owner.expired();
     });
-    it = entries_.find(picture.get());
     Entry& entry = it->second;
     // An opaque picture from a file goes straight into its drawable form.
     int width = 0, height = 0;
@@ -51,15 +50,14 @@ const Raster::Image* TextureCache::Get(const std::shared_ptr<engine::Texture2D>&
         entries_.erase(it);
         return nullptr;
     }
-    Entry& e = it->second;
-    e.image.Assign(picture->width(), picture->height(), pixels.data());
-    e.version = picture->version();
-    e.eighths = 8;
+    entry.image.Assign(picture->width(), picture->height(), pixels.data());
+    entry.version = picture->version();
+    entry.eighths = 8;
     ++uploads_;
     // The drawable copy is all a frame needs; a picture that can decode its pixels again need not
     // keep a second copy of them.
     picture->ReleasePixels();
-    return &e.image;
+    return &entry.image;
 }
 
 void TextureCache::EndFrame() { ReleaseExpired(); }

@@ -110,24 +110,6 @@ namespace {
 
 enum class Busy { Wait, Skip };
 
-// The rest of `fd` read as Sha256::DescriptorHex reads it, a bounded chunk at a time; nothing once
-// `stop` is set between two chunks.
-std::optional<std::string> DigestUnlessStopped(int fd, const std::atomic<bool>& stop) {
-    Sha256 digest;
-    std::vector<char> buffer(256 * 1024);
-    for (;;) {
-        if (stop.load(std::memory_order_relaxed)) return std::nullopt;
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        digest.Update(buffer.data(), static_cast<std::size_t>(n));
-    }
-    return digest.FinalHex();
-}
-
 // The look-up behind Of and Prefetch. With Busy::Skip, a file another thread is reading gives
 // nothing and Error::None.
 std::optional<FileDigests::Digest> Look(const std::filesystem::path& file,
@@ -180,7 +162,7 @@ std::optional<FileDigests::Digest> Look(const std::filesystem::path& file,
     }
     ReadingClaim claim{id};
     Tell(FileDigests::Event::Reading, file);
-    auto hex = stop ? DigestUnlessStopped(fd, *stop) : Sha256::DescriptorHex(fd);
+    auto hex = Sha256::DescriptorHex(fd, stop);
     if (!hex) return fail(Error::Unreadable);
     if (SettledBefore(now, readStarted)) {
         now.sha256 = *hex;

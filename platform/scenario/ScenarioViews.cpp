@@ -2,9 +2,7 @@
 // that puts them on a canvas.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Debug.h"
@@ -98,10 +96,6 @@ ui::Button* MakeButton(const std::string& name, GameObject* parent, float x, flo
     MakeLabel("Text", go, caption, 28);
     button->onClick.AddListener(std::move(onClick));
     return button;
-}
-
-std::optional<std::string> ReadFile(const std::filesystem::path& p) {
-    return engine::ReadFileBytes(p);
 }
 
 // The next-page mark blinks as a cursor does, held on and then off rather than faded, so a page
@@ -400,7 +394,7 @@ std::shared_ptr<engine::Texture2D> StageView::Picture(int kind, const std::strin
     if (auto it = pictures_.find(path->string()); it != pictures_.end()) {
         if (auto shared = it->second.lock()) return shared;
     }
-    auto bytes = ReadFile(*path);
+    auto bytes = engine::ReadFileBytes(*path);
     std::string why = "cannot be read";
     if (!bytes || !image::CheckPictureSize(*bytes, kMaxPictureSide, &why)) {
         engine::Debug::LogError("[StageView] picture " + path->string() + " refused: " + why);
@@ -420,19 +414,7 @@ std::shared_ptr<engine::AudioClip> StageView::Clip(int kind, const std::string& 
         engine::Debug::LogError("[StageView] no sound " + name + " in the scenario pack");
         return nullptr;
     }
-    if (auto it = clips_.find(path->string()); it != clips_.end()) {
-        if (auto clip = it->second.clip.lock()) return clip;
-        clips_.erase(it);
-    }
-    auto bytes = ReadFile(*path);
-    if (!bytes) return nullptr;
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = name;
-    clip->path = path->string();
-    clip->bytes = std::make_shared<const std::string>(std::move(*bytes));
-    std::erase_if(clips_, [](const auto& kv) { return kv.second.clip.expired(); });
-    clips_[path->string()] = {clip, clip->bytes->size() <= kKeptSoundBytes ? clip : nullptr};
-    return clip;
+    return clips_.Load(path->string(), name, *path);
 }
 
 void StageView::StartFade(ui::Image* image, float from, float to, float seconds,

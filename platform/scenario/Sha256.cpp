@@ -205,10 +205,11 @@ std::optional<std::string> Sha256::FileHex(const std::filesystem::path& file) {
     return hex;
 }
 
-std::optional<std::string> Sha256::DescriptorHex(int fd) {
+std::optional<std::string> Sha256::DescriptorHex(int fd, const std::atomic<bool>* stop) {
     Sha256 digest;
     std::vector<char> buffer(256 * 1024);
     for (;;) {
+        if (stop && stop->load(std::memory_order_relaxed)) return std::nullopt;
         ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n == 0) break;
         if (n < 0) {

@@ -7,6 +7,7 @@
 // portable rounds.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -26,8 +27,10 @@ public:
     static std::string Hex(std::string_view bytes);
     // Nothing when the file cannot be read.
     static std::optional<std::string> FileHex(const std::filesystem::path& file);
-    // The rest of an open file, read from its current offset; the descriptor stays open.
-    static std::optional<std::string> DescriptorHex(int fd);
+    // The rest of an open file, read from its current offset a bounded chunk at a time; the
+    // descriptor stays open. Nothing as well once `stop` is set between two chunks.
+    static std::optional<std::string> DescriptorHex(int fd,
+                                                    const std::atomic<bool>* stop = nullptr);
     // Whether Hex uses the processor's SHA instructions here.
     static bool Accelerated();
 

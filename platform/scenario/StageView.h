@@ -8,17 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
 #include "platform/scenario/Stage.h"
 
 namespace engine {
 class Texture2D;
 struct AudioClip;
-}
+}  // namespace engine
 namespace ui {
 class AudioSource;
 class Image;
-}
+}  // namespace ui
 
 namespace scenario {
 
@@ -67,12 +68,7 @@ private:
     std::map<std::string, std::weak_ptr<engine::Texture2D>> pictures_;
     // Tracks too, shared while they play: a chapter's earlier music (most of a megabyte each) is
     // let go. Short sounds are kept for the chapter, since a page may play one again.
-    struct CachedClip {
-        std::weak_ptr<engine::AudioClip> clip;
-        std::shared_ptr<engine::AudioClip> kept;
-    };
-    static constexpr std::size_t kKeptSoundBytes = 64 * 1024;
-    std::map<std::string, CachedClip> clips_;
+    engine::AudioClipCache clips_;
 };
 
 }  // namespace scenario
